@@ -1,0 +1,56 @@
+// Starting the machine and running the program on it: from the command line, or from a test that
+// wants the exit code, the printed text and the last screen back.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class ProcessorClass : uint8_t { I8086, I286, I386 };
+
+// Free conventional memory handed to the program at start, in paragraphs (about 576 KB, a machine
+// with its drivers loaded).
+constexpr uint16_t kDefaultMemoryParagraphs = 0x9000;
+
+struct RunOptions {
+    std::vector<std::string> arguments;
+    bool headless = true;
+    std::string keyScript;  // headless: the script's text
+    uint16_t memoryParagraphs = kDefaultMemoryParagraphs;
+    ProcessorClass processor = ProcessorClass::I386;
+    std::string dumpDirectory;  // headless: screen, palette and text screen written here at exit
+    bool echoOutput = false;    // also pass console output to the real standard output
+};
+
+struct RunResult {
+    int exitCode = -1;
+    std::string output;            // what the program wrote to standard output, as UTF-8
+    std::vector<uint8_t> screen;   // the last graphics screen before the program left the mode
+    std::vector<uint8_t> palette;  // the palette DAC (768 six-bit values) at that moment
+    std::vector<uint8_t> text;     // the text screen at the end
+    bool graphicsEntered = false;
+    int framesPresented = 0;  // retrace waits
+};
+
+// Thrown by Terminate; RunProgram catches it.
+struct ProcessExit {
+    uint8_t code;
+};
+
+using ProgramEntry = void (*)();
+
+// Builds a fresh machine from the options and runs the entry on it until it terminates.
+RunResult RunProgram(const RunOptions& options, ProgramEntry entry);
+
+// Builds a fresh machine without running anything, for tests that call engine operations
+// directly; end it with ShutDownMachine. Terminate still throws ProcessExit.
+void StartMachine(const RunOptions& options);
+RunResult ShutDownMachine(int exitCode);
+
+// The process entry: options from the arguments and the environment (NUCLIDE3D_VIDEO,
+// NUCLIDE3D_KEYS, NUCLIDE3D_MEMORY, NUCLIDE3D_CPU, NUCLIDE3D_DUMP).
+int RunFromCommandLine(int argc, char** argv, ProgramEntry entry);
+
+}  // namespace platform

@@ -1,0 +1,130 @@
+// The machine services the program calls: console, memory, files, video, palette, keyboard and
+// interrupts. This is the only door between the engine and the operating system; the window and
+// headless backends sit behind it and are never seen by the engine.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// ---- Process ------------------------------------------------------------------------------------
+
+// The program's arguments (without the program name), standing for the command tail.
+struct CommandLine {
+    int count;
+    const char* const* arguments;
+};
+CommandLine CommandArguments();
+
+// Ends the process with an 8-bit exit code. Never returns.
+[[noreturn]] void Terminate(uint8_t exitCode);
+
+// ---- Console ------------------------------------------------------------------------------------
+
+// Prints a code page 437 text that ends in '$' (the '$' is not printed). The console shows it as
+// UTF-8.
+void PrintString(const char* dollarTerminated);
+
+// Writes one character to standard output (the program only ever writes the bell, 07h).
+void WriteCharacter(uint8_t character);
+
+// ---- Memory -------------------------------------------------------------------------------------
+// A model of conventional memory: sizes in 16-byte paragraphs, blocks named by their segment.
+
+constexpr uint32_t kParagraphBytes = 16;
+
+struct MemoryRequest {
+    bool ok;
+    uint16_t segment;      // the block, when ok
+    uint16_t largestFree;  // the largest free block, when not ok
+};
+
+// The program starts out owning all free memory; this shrinks its own block.
+bool ResizeProgramBlock(uint16_t paragraphs);
+// A request that cannot be met fails and reports the largest free block (FFFFh always fails).
+MemoryRequest AllocateMemory(uint16_t paragraphs);
+bool FreeMemory(uint16_t segment);
+uint8_t* SegmentAddress(uint16_t segment);
+
+// ---- Processor ----------------------------------------------------------------------------------
+
+// The FLAGS register as the processor-class test sees it (bits 12 to 15 matter).
+uint16_t ReadFlags();
+void WriteFlags(uint16_t flags);
+
+// ---- Interrupts ---------------------------------------------------------------------------------
+
+enum class Interrupt : uint8_t { DivideError = 0x00, Keyboard = 0x09, UserTimerTick = 0x1C };
+using InterruptHandler = void (*)();
+
+InterruptHandler GetVector(Interrupt interrupt);
+void SetVector(Interrupt interrupt, InterruptHandler handler);
+
+// Inside the keyboard handler: the byte waiting at the keyboard data port, and the end-of-interrupt
+// acknowledgement to the interrupt controller.
+uint8_t ReadKeyboardData();
+void EndOfInterrupt();
+
+// Inside the divide-error handler: where the failing division is.
+uint16_t FaultLocation();
+
+// A division by zero or an overflowing quotient at `location`: runs the divide-error vector, which
+// ends the program. Never returns.
+[[noreturn]] void RaiseDivideError(uint16_t location);
+
+// Delivers the key events that have arrived (each byte to the keyboard vector) and the timer tick.
+// Returns nullptr, or a '$'-terminated message when no input can ever arrive again and the program
+// must end.
+const char* PollInput();
+
+// ---- Files --------------------------------------------------------------------------------------
+
+using FileHandle = int;
+enum class OpenMode : uint8_t { ReadOnly, ReadWrite };
+enum class SeekOrigin : uint8_t { Start, End };
+
+bool OpenFile(const char* name, OpenMode mode, FileHandle* handle);
+// Creates the file with normal attributes, or truncates an existing one.
+bool CreateFile(const char* name, FileHandle* handle);
+// Return the number of bytes moved (0 at the end of the file), or -1 on failure.
+int32_t ReadFile(FileHandle handle, void* buffer, uint16_t count);
+int32_t WriteFile(FileHandle handle, const void* buffer, uint16_t count);
+// Returns the new position from the start (the size, for an offset of 0 from the end), or -1.
+int32_t SeekFile(FileHandle handle, int32_t offset, SeekOrigin origin);
+bool CloseFile(FileHandle handle);
+bool RenameFile(const char* from, const char* to);
+bool RemoveFile(const char* name);
+
+// ---- Video --------------------------------------------------------------------------------------
+
+constexpr uint8_t kGraphicsMode = 0x13;  // 320 x 200, 256 colours
+constexpr uint8_t kTextMode = 0x03;      // 80 x 25 colour text
+constexpr int kScreenWidth = 320;
+constexpr int kScreenHeight = 200;
+constexpr int kScreenBytes = kScreenWidth * kScreenHeight;
+constexpr int kTextColumns = 80;
+constexpr int kTextRows = 25;
+constexpr int kTextScreenBytes = kTextColumns * kTextRows * 2;
+
+// Sets a video mode; each mode set clears its screen, and the graphics mode loads the default
+// palette.
+void SetVideoMode(uint8_t mode);
+// The graphics frame (row after row, one palette index per pixel) and the text screen (a
+// character and an attribute per cell).
+uint8_t* GraphicsScreen();
+uint8_t* TextScreen();
+
+// The palette DAC: after an index is set, the data port moves red, green, blue of one entry after
+// another, six bits each.
+void DacSetWriteIndex(uint8_t index);
+void DacSetReadIndex(uint8_t index);
+void DacWriteData(uint8_t value);
+uint8_t DacReadData();
+
+// The CRT controller's registers (0Ah and 0Bh: cursor start and end line).
+void CrtWriteRegister(uint8_t index, uint8_t value);
+
+// Returns at the start of a vertical retrace.
+void WaitVerticalRetrace();
+
+}  // namespace platform

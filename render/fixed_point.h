@@ -1,0 +1,66 @@
+// Integer helpers with the engine's wrap-around, shift and rounding rules, written so that no
+// signed overflow and no division by zero is ever undefined behaviour.
+#pragma once
+
+#include <cstdint>
+
+#include "shell/divide_error.h"
+
+namespace nuclide3d {
+
+// Two's-complement wrap to 16 and 32 bits (conversions to signed types are modular).
+constexpr int16_t Wrap16(int64_t value) { return static_cast<int16_t>(static_cast<uint16_t>(value)); }
+constexpr int32_t Wrap32(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
+
+constexpr int16_t Add16(int32_t a, int32_t b) { return Wrap16(int64_t{a} + b); }
+constexpr int16_t Sub16(int32_t a, int32_t b) { return Wrap16(int64_t{a} - b); }
+constexpr int16_t Neg16(int16_t a) { return Wrap16(-int64_t{a}); }
+constexpr int32_t Add32(int32_t a, int32_t b) { return Wrap32(int64_t{a} + b); }
+constexpr int32_t Sub32(int32_t a, int32_t b) { return Wrap32(int64_t{a} - b); }
+constexpr int32_t Neg32(int32_t a) { return Wrap32(-int64_t{a}); }
+constexpr int32_t Mul32(int32_t a, int32_t b) { return Wrap32(int64_t{a} * b); }
+
+// Arithmetic shifts: right rounds toward minus infinity; left wraps.
+constexpr int32_t Sar32(int32_t value, unsigned bits) { return value >> bits; }
+constexpr int64_t Sar64(int64_t value, unsigned bits) { return value >> bits; }
+constexpr int32_t Shl32(int32_t value, unsigned bits) {
+    return static_cast<int32_t>(static_cast<uint32_t>(value) << bits);
+}
+
+// Upper word of a 16.16 position: its integer part, rounded toward minus infinity.
+constexpr int16_t IntegerPart(int32_t position) { return Wrap16(Sar32(position, 16)); }
+// A whole number of units as a 16.16 position with fraction 0.
+constexpr int32_t WholeUnits(int16_t units) { return Shl32(units, 16); }
+
+// Position x fraction: the 64-bit product shifted right by 14, low 32 bits kept.
+constexpr int32_t MulPositionFraction(int32_t position, int16_t fraction) {
+    return Wrap32(Sar64(int64_t{position} * fraction, 14));
+}
+// 16-bit coordinate x fraction: the 32-bit product shifted right by 14, low 16 bits kept.
+constexpr int16_t MulCoordinateFraction(int16_t coordinate, int16_t fraction) {
+    return Wrap16(Sar32(int32_t{coordinate} * fraction, 14));
+}
+// Exact 64-bit product of two 32-bit values shifted right by `bits`, low 32 bits kept.
+constexpr int32_t MulShift(int32_t a, int32_t b, unsigned bits) {
+    return Wrap32(Sar64(int64_t{a} * b, bits));
+}
+
+// Signed 16-bit division truncated toward zero; a zero divisor or a quotient that does not fit
+// 16 bits goes through the divide-error exit.
+inline int16_t DivideTruncating16(int16_t dividend, int16_t divisor, FaultSite site) {
+    const int32_t quotient = divisor == 0 ? 0 : int32_t{dividend} / divisor;
+    if (divisor == 0 || quotient > INT16_MAX || quotient < INT16_MIN) {
+        DivideFault(site, WorkingValues{static_cast<uint32_t>(int32_t{dividend}),
+                                        static_cast<uint16_t>(divisor)});
+    }
+    return static_cast<int16_t>(quotient);
+}
+
+// The scale rule that turns a grid coordinate into N or Z: a positive scale divides (truncating
+// toward zero), a negative one multiplies by its magnitude (low 16 bits), zero faults.
+inline int16_t ConvertGridCoordinate(int16_t coordinate, int16_t scale, FaultSite site) {
+    if (scale < 0) return Wrap16(int32_t{coordinate} * -int32_t{scale});
+    return DivideTruncating16(coordinate, scale, site);
+}
+
+}  // namespace nuclide3d
