@@ -25,7 +25,9 @@ PROJECTION_SHIFT = 8     # focal length of 256 pixels
 
 # Default view: the camera stands in front of the chart (low Z), above its middle, and looks
 # down over the whole valley of stability. Tune these by looking at frames of the viewer.
-DEFAULT_VIEW = View(x=800, z=-860, y=900, pitch=-90, yaw=0)
+# Found with chart_view.py --fit --view-pitch -160 --view-yaw 0 on the default chart: the whole
+# chart just fits the screen, N to the right and Z away from the viewer as on a printed chart.
+DEFAULT_VIEW = View(x=691, z=-307, y=1286, pitch=-160, yaw=0)
 
 
 def exceptions_text():
@@ -83,9 +85,9 @@ def parse_arguments(argv):
                         " given)")
     parser.add_argument("--nubase", metavar="PATH",
                         help="NUBASE2020 ASCII table (nubase_4.mas20.txt); implies --source nubase")
-    parser.add_argument("--height", choices=sorted(QUANTITIES), default="binding",
+    parser.add_argument("--height", choices=sorted(QUANTITIES),
                         help="quantity drawn as height for the periodictable source (default:"
-                        " %(default)s): " + "; ".join(
+                        " binding): " + "; ".join(
                             f"{q.name} = {q.description}" for q in QUANTITIES.values()))
     parser.add_argument("--height-scale", type=float, metavar="UNITS",
                         help="world units of height per MeV (per decade of half-life for nubase);"
@@ -125,9 +127,10 @@ def parse_arguments(argv):
         parser.error("--source nubase needs the table's path: --nubase PATH")
     else:
         args.source = "periodictable"
-    if args.source == "nubase" and "--height" in " ".join(argv or []).split():
+    if args.source == "nubase" and args.height:
         parser.error("--height applies to the periodictable source; nubase heights come from"
                      " the half-life")
+    args.height = args.height or "binding"
     return args
 
 

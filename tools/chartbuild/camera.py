@@ -92,31 +92,59 @@ def fits(extent, margin=0):
         extent[2] <= SCREEN_W - 1 - margin and extent[3] <= SCREEN_H - 1 - margin
 
 
-def fit_view(chart, pitch, yaw=0, margin=4, y_over_back=None):
-    """The closest view with the given angles whose picture of the whole chart fits the screen.
+FIT_MAX_DISTANCE = 60000
+FIT_CENTRING_ROUNDS = 4
 
-    The camera stands behind the chart (toward -z when yaw is 0) at a height that keeps its
-    line of sight on the chart's middle; the search walks it backward until everything fits.
+
+def _closest_fit(points, shift, aim, pitch, yaw, margin):
+    """Bisects the camera's distance from the aim point (along its line of sight) down to the
+    smallest one at which every point fits; None if even the farthest does not."""
+    look_down = -2 * math.pi * pitch / ANGLE_UNITS
+    a = 2 * math.pi * yaw / ANGLE_UNITS
+    ahead_x, ahead_z = math.sin(a), math.cos(a)   # yaw 0 looks toward +z
+
+    def view_at(distance):
+        ground, above = distance * math.cos(look_down), distance * math.sin(look_down)
+        return view_from_position(aim[0] - ahead_x * ground, aim[2] - ahead_z * ground,
+                                  aim[1] - above, pitch, yaw)
+
+    near, far = 1, FIT_MAX_DISTANCE
+    if not fits(screen_extent(view_at(far), shift, points), margin):
+        return None
+    while far - near > 1:
+        middle = (near + far) // 2
+        if fits(screen_extent(view_at(middle), shift, points), margin):
+            far = middle
+        else:
+            near = middle
+    return far, view_at(far)
+
+
+def fit_view(chart, pitch, yaw=0, margin=4):
+    """The closest view with the given angles whose picture of the whole chart fits the screen,
+    with the picture centred on the screen.
+
+    The camera looks at an aim point, first the middle of the chart's box; after each fit the
+    aim moves by the picture's offset from the screen centre, and the fit is done again.
     """
+    if pitch >= 0 or pitch <= -ANGLE_UNITS // 4:
+        raise ValueError("the fit needs a view that looks down: a pitch between -256 and 0")
     shift = chart.header.projection_shift
     points = outline_points(chart)
-    xs = [p[0] for p in points]
-    zs = [p[2] for p in points]
-    mid_x, mid_z = (min(xs) + max(xs)) / 2, (min(zs) + max(zs)) / 2
-    heights = [e[1] for e in chart.entries]
-    mid_h = (min(heights) + max(heights)) / 2
+    aim = [(min(p[i] for p in points) + max(p[i] for p in points)) / 2 for i in range(3)]
     look_down = -2 * math.pi * pitch / ANGLE_UNITS
-    if look_down <= 0:
-        raise ValueError("the fit needs a view that looks down (negative pitch)")
-    yaw_rad = 2 * math.pi * yaw / ANGLE_UNITS
-    # Heading of the camera in the chart plane for this yaw (yaw 0 looks toward +z).
-    ahead_x, ahead_z = math.sin(yaw_rad), math.cos(yaw_rad)
-    for distance in range(50, 20000, 5):
-        ground = distance * math.cos(look_down)
-        above = distance * math.sin(look_down)
-        view = view_from_position(mid_x - ahead_x * ground, mid_z - ahead_z * ground,
-                                  mid_h - above, pitch, yaw)
-        extent = screen_extent(view, shift, points)
-        if fits(extent, margin):
-            return view, extent
-    raise ValueError("no view with these angles fits the chart on the screen")
+    a = 2 * math.pi * yaw / ANGLE_UNITS
+    found = None
+    for _ in range(FIT_CENTRING_ROUNDS):
+        found = _closest_fit(points, shift, aim, pitch, yaw, margin)
+        if found is None:
+            raise ValueError("no view with these angles fits the chart on the screen")
+        distance, view = found
+        left, top, right, bottom = screen_extent(view, shift, points)
+        per_pixel = distance / 2 ** shift
+        right_shift = ((left + right) / 2 - CENTRE_COL) * per_pixel
+        back_shift = ((top + bottom) / 2 - CENTRE_ROW) * per_pixel / math.sin(look_down)
+        aim[0] += right_shift * math.cos(a) - back_shift * math.sin(a)
+        aim[2] += -right_shift * math.sin(a) - back_shift * math.cos(a)
+    view = found[1]
+    return view, screen_extent(view, shift, points)
