@@ -35,8 +35,11 @@ NATURAL_BUT_RADIOACTIVE = {
     (92, 238): (P.ALPHA, "U-238, 4.47e9 y"),
 }
 
-# Natural nuclides whose decay is slower than 1e18 years (or never seen) are drawn stable,
-# as printed charts draw them. Listed for the documentation; they need no code.
+# Natural nuclides whose decay is slower than this (or never seen) are drawn stable, as
+# printed charts draw them. The list below is for the documentation; it needs no code here,
+# and the NUBASE source applies the same limit to the half-lives of its natural nuclides.
+PRACTICALLY_STABLE_YEARS = 1e18
+
 PRACTICALLY_STABLE = (
     "Ca-48 (2beta-, 6e19 y), Ge-76 (2beta-, 1.9e21 y), Se-82 (2beta-, 9e19 y),"
     " Kr-78 (2EC, 9e21 y), Zr-96 (2beta-, 2.3e19 y), Mo-100 (2beta-, 7e18 y),"

@@ -4,6 +4,7 @@ import math
 from dataclasses import dataclass
 
 from . import palette as P
+from .decay_estimate import PRACTICALLY_STABLE_YEARS
 
 LINE_WIDTH = 209
 # Fixed columns of the table, as 0-based slices of a line (the table counts from 1).
@@ -112,6 +113,10 @@ def first_decay_mode(decay_text):
     return None
 
 
+def has_abundance(decay_text):
+    return any(decay_key(entry) == ABUNDANCE_KEY for entry in decay_text.split(";"))
+
+
 def parse_line(line, line_number=0):
     """One table line as a GroundState, or None for header lines, isomers and other levels."""
     if not line.strip() or line.startswith("#"):
@@ -126,8 +131,11 @@ def parse_line(line, line_number=0):
         raise NubaseError(f"NUBASE line {line_number}: {error}: {line.rstrip()!r}") from None
     decay = line[COL_DECAY]
     mode = first_decay_mode(decay)
-    only_abundance = mode is None and ABUNDANCE_KEY in decay
-    if stable or (only_abundance and seconds is None and not unbound):
+    natural = has_abundance(decay)
+    only_abundance = mode is None and natural
+    practically_stable = natural and seconds is not None and \
+        seconds >= PRACTICALLY_STABLE_YEARS * SECONDS_PER_YEAR
+    if stable or practically_stable or (only_abundance and seconds is None and not unbound):
         stable, mode = True, P.STABLE
     elif mode is None:
         mode = P.UNKNOWN
