@@ -4,6 +4,7 @@
 import argparse
 import os
 import sys
+import textwrap
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -31,8 +32,9 @@ DEFAULT_VIEW = View(x=691, z=-307, y=1286, pitch=-160, yaw=0)
 
 
 def exceptions_text():
-    lines = [f"  {fact} -> {mode}" for (_, _), (mode, fact) in NATURAL_BUT_RADIOACTIVE.items()]
-    return "\n".join(lines)
+    return "\n".join(textwrap.fill(f"{fact} -> {mode}", width=90, initial_indent="  ",
+                                   subsequent_indent="      ")
+                     for mode, fact in NATURAL_BUT_RADIOACTIVE.values())
 
 
 EPILOG = f"""\
@@ -60,13 +62,14 @@ in this order of precedence:
   6. nothing allowed: unknown.
 Natural nuclides that decay, as typed in:
 {exceptions_text()}
-Drawn stable although they decay slower than 1e18 years:
-  {PRACTICALLY_STABLE}.
+Drawn stable although they decay, slower than 1e18 years:
+{textwrap.fill(PRACTICALLY_STABLE + ".", width=90, initial_indent="  ", subsequent_indent="  ")}
 
 nubase source (the NUBASE2020 ASCII table, given with --nubase): ground states only. The
-colour is the first evaluated decay mode (half-life "stbl", or abundance only: stable);
-the height is log10 of the half-life in seconds, {HALF_LIFE_SCALE:g} units per decade, the
-particle-unstable at the bottom (height 0) and the stable nuclides tallest.
+colour is the first evaluated decay mode; stable are the half-lives "stbl", entries with an
+abundance only, and natural nuclides slower than 1e18 years (as above). The height is log10
+of the half-life in seconds, {HALF_LIFE_SCALE:g} units per decade, from the particle-unstable
+(height 0) up to the stable nuclides (tallest); a missing half-life counts as the shortest.
 
 The chart is refused (exit code 1, nothing written) when the viewer would refuse it: more
 than {MAX_RECORDS} nuclides, more than 202 ramp entries, ramps outside 0..15, links out of

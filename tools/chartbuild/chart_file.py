@@ -114,6 +114,10 @@ def write_chart(chart, path):
     try:
         with os.fdopen(fd, "wb") as out:
             out.write(data)
+        # The temporary file is private; the chart gets the usual mode of a new file.
+        mask = os.umask(0)
+        os.umask(mask)
+        os.chmod(temporary, 0o666 & ~mask)
         os.replace(temporary, path)
     except BaseException:
         if os.path.exists(temporary):
