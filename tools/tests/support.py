@@ -15,6 +15,14 @@ SYSTEM_PYTHON = "/usr/bin/python3"
 if TOOLS_DIR not in sys.path:
     sys.path.insert(0, TOOLS_DIR)
 
+# Every file the tests write goes below one directory, removed when the run ends.
+_SCRATCH = tempfile.TemporaryDirectory(prefix="chart-builder-tests-")
+
+
+def scratch_dir():
+    """A fresh empty directory for one test."""
+    return tempfile.mkdtemp(dir=_SCRATCH.name)
+
 
 def run_builder(*args):
     """Runs build_chart.py as a user would; returns the CompletedProcess."""
@@ -69,7 +77,7 @@ class BuiltChart:
     @classmethod
     def get(cls, *args):
         if args not in cls._cache:
-            directory = tempfile.mkdtemp(prefix="chart-test-")
+            directory = scratch_dir()
             path = os.path.join(directory, "nuc.bin")
             result = run_builder("-q", "-o", path, *args)
             if result.returncode != 0:

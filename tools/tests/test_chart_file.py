@@ -1,7 +1,6 @@
 """The written chart file: byte layout, grid placement, neighbour links, and what is refused."""
 
 import os
-import tempfile
 import unittest
 
 import support
@@ -101,7 +100,7 @@ class Refusals(unittest.TestCase):
     }
 
     def test_refused_charts_write_nothing(self):
-        directory = tempfile.mkdtemp(prefix="chart-refusal-")
+        directory = support.scratch_dir()
         for name, changes in self.CASES.items():
             with self.subTest(name):
                 path = os.path.join(directory, "nuc.bin")
@@ -113,12 +112,12 @@ class Refusals(unittest.TestCase):
     def test_limits_themselves_are_accepted(self):
         chart = small_chart(entries=[(10 * (i % 200), 0, 10 * (i // 200), 1) for i in range(5254)],
                             links=[(NO_LINK, NO_LINK)] * 5254, ramps=[(1, 63, 63, 63)] * 202)
-        path = os.path.join(tempfile.mkdtemp(prefix="chart-limit-"), "nuc.bin")
+        path = os.path.join(support.scratch_dir(), "nuc.bin")
         write_chart(chart, path)
         self.assertEqual(len(support.read_chart_file(path)["records"]), 5254)
 
     def test_command_line_refusal_is_a_clear_message_and_nonzero_exit(self):
-        path = os.path.join(tempfile.mkdtemp(prefix="chart-cli-"), "nuc.bin")
+        path = os.path.join(support.scratch_dir(), "nuc.bin")
         for args, words in ((["--cell", "400"], "16-bit"), (["--cell", "0"], "scale"),
                             (["--cell-width", "0"], "positive")):
             with self.subTest(args=args):
@@ -149,7 +148,7 @@ class CommandLine(unittest.TestCase):
                 self.assertLessEqual(len(chart["records"]), len(binding["records"]))
 
     def test_source_options_that_do_not_go_together(self):
-        path = os.path.join(tempfile.mkdtemp(prefix="chart-cli-"), "nuc.bin")
+        path = os.path.join(support.scratch_dir(), "nuc.bin")
         for args in (["--source", "nubase"], ["--nubase", support.FIXTURE_NUBASE, "--height", "s2n"],
                      ["--nubase", "/nonexistent/nubase.txt"]):
             with self.subTest(args=args):

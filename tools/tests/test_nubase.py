@@ -2,7 +2,6 @@
 
 import math
 import os
-import tempfile
 import unittest
 
 import support
@@ -112,7 +111,7 @@ class Fixture(unittest.TestCase):
         self.assertLess(tall[(114, 290)], tall[(2, 5)])
 
     def test_chart_from_the_fixture(self):
-        path = os.path.join(tempfile.mkdtemp(prefix="chart-nubase-"), "nuc.bin")
+        path = os.path.join(support.scratch_dir(), "nuc.bin")
         result = support.run_builder("-q", "-o", path, "--nubase", support.FIXTURE_NUBASE)
         self.assertEqual(result.returncode, 0, result.stderr)
         chart = support.read_chart_file(path)

@@ -1,7 +1,6 @@
 """The camera model of the view helper, the default view's fit, the colours, and the preview."""
 
 import os
-import tempfile
 import unittest
 
 import support
@@ -106,7 +105,7 @@ class Preview(unittest.TestCase):
         frame = render(chart, View(15, 15, 100, -256, 0))
         self.assertEqual(frame[100 * 320 + 150], 2 * 16)
         self.assertEqual(frame[10 * 320 + 10], 0)
-        path = os.path.join(tempfile.mkdtemp(prefix="chart-preview-"), "p.png")
+        path = os.path.join(support.scratch_dir(), "p.png")
         write_png(path, frame, chart.ramps, zoom=1)
         with open(path, "rb") as png:
             self.assertEqual(png.read(8), b"\x89PNG\r\n\x1a\n")
