@@ -39,7 +39,7 @@ constexpr uint16_t kLargestMassShown = 999;
 // Texture coordinates are the quotient times 64, kept to their low 6 bits.
 constexpr int kTextureScale = kLabelSize;
 constexpr uint32_t kTextureMask = kLabelSize - 1;
-// The 386 takes shift counts modulo 32.
+// kept: the 386 takes shift counts modulo 32.
 constexpr unsigned kShiftCountMask = 31;
 
 // Blits one glyph enlarged into the texture; ink falling outside the texture is dropped, which
@@ -60,6 +60,7 @@ void BlitGlyph(uint8_t* texture, const Glyph& glyph, GlyphPlacement at, uint8_t 
     }
 }
 
+// sound form: a proton number without a table entry draws no symbol.
 void DrawSymbol(uint8_t* texture, int16_t protonNumber, uint8_t ink) {
     if (protonNumber < 0 || protonNumber >= kElementCount) return;
     const ElementSymbol symbol = ElementSymbols[protonNumber];
@@ -69,6 +70,7 @@ void DrawSymbol(uint8_t* texture, int16_t protonNumber, uint8_t ink) {
               {kSymbolTop, kSymbolRightColumn, kSymbolBlockWidth, kSymbolBlockHeight}, ink);
 }
 
+// sound form: a mass number without a three-digit form (1000 or more, or negative) draws none.
 void DrawMassNumber(uint8_t* texture, uint16_t mass, uint8_t ink) {
     if (mass > kLargestMassShown) return;
     uint8_t digits[3];
@@ -141,7 +143,7 @@ void MapSpan(uint8_t* pixels, Span span, uint32_t nu, uint32_t nv, uint32_t den,
                 TextureCoordinate(nv, denominator, textureRow)) {
                 pixel = texture[kLabelSize * textureRow + textureColumn];
             } else {
-                pixel = faceColour;  // a point the mapping cannot reach shows the bare face
+                pixel = faceColour;  // sound form: an unmappable point shows the bare face
             }
         }
         nu += u.x;
