@@ -20,7 +20,11 @@ constexpr int32_t kUnit = 16384;
 // Seen from straight above, or tilted so that the depth changes from row to row.
 const LabelFace kFaces[] = {
     {0x20, {30, 26}, {-2 * kUnit, -2 * kUnit, 2 * kUnit}, {4 * kUnit, 0, 0}, {0, 4 * kUnit, 0}},
-    {0x20, {30, 26}, {-2 * kUnit, -kUnit, 3 * kUnit}, {4 * kUnit, 0, 0}, {0, 2 * kUnit, -2 * kUnit}},
+    {0x20,
+     {30, 26},
+     {-2 * kUnit, -kUnit, 3 * kUnit},
+     {4 * kUnit, 0, 0},
+     {0, 2 * kUnit, -2 * kUnit}},
 };
 
 void BM_LabelCoversTheScreen(benchmark::State& state) {

@@ -93,7 +93,9 @@ struct ScreenPlane {
 };
 
 // The exact 64-bit product shifted right by 16, kept to 32 bits.
-constexpr int32_t LabelProduct(int32_t a, int32_t b) { return MulShift(a, b, 16); }
+constexpr int32_t LabelProduct(int32_t a, int32_t b) {
+    return MulShift(a, b, 16);
+}
 
 // a x b, each component the difference of two separately shifted products, with the depth term
 // scaled by the focal length so that the ray through a pixel is (dx, dy, 1).
@@ -155,10 +157,10 @@ void MapSpan(uint8_t* pixels, Span span, uint32_t nu, uint32_t nv, uint32_t den,
 }  // namespace
 
 NuclideNumbers LabelNumbers(GridPoint position) {
-    const int16_t neutrons = ConvertGridCoordinate(position.x, chartHeader.neutronScale,
-                                                   FaultSite::NeutronScaleOfLabel);
-    const int16_t protons = ConvertGridCoordinate(position.z, chartHeader.protonScale,
-                                                  FaultSite::ProtonScaleOfLabel);
+    const int16_t neutrons =
+        ConvertGridCoordinate(position.x, chartHeader.neutronScale, FaultSite::NeutronScaleOfLabel);
+    const int16_t protons =
+        ConvertGridCoordinate(position.z, chartHeader.protonScale, FaultSite::ProtonScaleOfLabel);
     return {neutrons, protons, Add16(neutrons, protons)};
 }
 
@@ -175,9 +177,9 @@ void DrawLabelPolygon(const LabelFace& face, int firstRow, int lastRow) {
     BuildLabelTexture(face.colour, numbers.protons, numbers.mass);
 
     const unsigned shift = chartHeader.projectionShift;
-    const ScreenPlane u = CrossPlane(face.origin, face.edgeV, shift);   // numerator along U
-    const ScreenPlane v = CrossPlane(face.edgeU, face.origin, shift);   // numerator along V
-    const ScreenPlane d = CrossPlane(face.edgeV, face.edgeU, shift);    // denominator
+    const ScreenPlane u = CrossPlane(face.origin, face.edgeV, shift);  // numerator along U
+    const ScreenPlane v = CrossPlane(face.edgeU, face.origin, shift);  // numerator along V
+    const ScreenPlane d = CrossPlane(face.edgeV, face.edgeU, shift);   // denominator
 
     const uint32_t firstDy = static_cast<uint32_t>(firstRow - kCentreRow);
     uint32_t nuRow = u.y * firstDy + u.z;

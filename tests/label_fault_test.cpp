@@ -35,8 +35,8 @@ TEST_F(LabelFault, ZeroScaleEndsThroughTheDivideErrorExit) {
         chartHeader.protonScale = c.protonScale;
         textureStore.fill(0);
         StoreSpan(0, 150, 170);
-        const LabelFace face{0x20, {30, -26}, {-16384, -16384, 65536}, {32768, 0, 0},
-                             {0, 32768, 0}};
+        const LabelFace face{
+            0x20, {30, -26}, {-16384, -16384, 65536}, {32768, 0, 0}, {0, 32768, 0}};
         int code = -1;
         try {
             DrawLabelPolygon(face, 100, 100);

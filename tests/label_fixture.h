@@ -17,7 +17,7 @@
 namespace nuclide3d {
 
 class LabelFixture : public ::testing::Test {
-  protected:
+   protected:
     static constexpr int kWidth = 320;
     static constexpr int kHeight = 200;
     static constexpr int kGuardBytes = 256;
@@ -56,7 +56,7 @@ class LabelFixture : public ::testing::Test {
     std::array<uint8_t, kWidth * kHeight> frame{};
     std::array<uint8_t, kLabelTexels + kGuardBytes> textureStore{};
 
-  private:
+   private:
     WorkingMemory savedMemory_{};
     ChartHeader savedHeader_{};
     GridPoint savedPick_{};

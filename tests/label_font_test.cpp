@@ -1,16 +1,17 @@
 // The label font and the element symbols: the reference glyphs, the drawing rules every glyph
 // keeps, and the symbol table with the mended entries.
+#include "data/label_font.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <iterator>
 #include <cstdlib>
+#include <iterator>
 #include <set>
 #include <string>
 
 #include "data/element_symbols.h"
-#include "data/label_font.h"
 
 namespace nuclide3d {
 namespace {
@@ -20,7 +21,9 @@ const std::string kCapitals = "ABCDEFGHIKLMNOPRSTUVWXYZ";
 const std::string kSmallLetters = "abcdefghiklmnoprstuvyz";
 const std::string kDescenders = "gpy";
 
-std::string LabelCharacters() { return " " + kDigits + kCapitals + kSmallLetters; }
+std::string LabelCharacters() {
+    return " " + kDigits + kCapitals + kSmallLetters;
+}
 
 bool IsEmpty(const Glyph& glyph) {
     for (uint8_t row : glyph)
@@ -50,7 +53,8 @@ TEST(LabelFont, EveryLabelCharacterKeepsTheDrawingRules) {
         SCOPED_TRACE(std::string("glyph '") + code + "'");
         EXPECT_EQ(code == ' ', IsEmpty(glyph));
         for (int row = 0; row < kGlyphRows; ++row) {
-            EXPECT_FALSE(GlyphInk(glyph, row, kGlyphColumns - 1)) << "rightmost column, row " << row;
+            EXPECT_FALSE(GlyphInk(glyph, row, kGlyphColumns - 1))
+                << "rightmost column, row " << row;
         }
         const bool descends = kDescenders.find(code) != std::string::npos;
         EXPECT_EQ(descends, glyph[kGlyphRows - 1] != 0) << "bottom row";
@@ -80,10 +84,9 @@ TEST(ElementSymbols, EntriesFromTheNeutronToOganesson) {
         int z;
         const char* symbol;
     } cases[] = {
-        {0, " n"},   {1, "H "},   {2, "He"},   {8, "O "},   {26, "Fe"},  {53, "I "},
-        {74, "W "},  {80, "Hg"},  {92, "U "},  {103, "Lr"}, {109, "Mt"}, {110, "Ds"},
-        {111, "Rg"}, {112, "Cn"}, {113, "Nh"}, {114, "Fl"}, {115, "Mc"}, {116, "Lv"},
-        {117, "Ts"}, {118, "Og"},
+        {0, " n"},   {1, "H "},   {2, "He"},   {8, "O "},   {26, "Fe"},  {53, "I "},  {74, "W "},
+        {80, "Hg"},  {92, "U "},  {103, "Lr"}, {109, "Mt"}, {110, "Ds"}, {111, "Rg"}, {112, "Cn"},
+        {113, "Nh"}, {114, "Fl"}, {115, "Mc"}, {116, "Lv"}, {117, "Ts"}, {118, "Og"},
     };
     ASSERT_EQ(ElementSymbols.size(), 119u);
     for (const auto& c : cases) {
@@ -106,8 +109,8 @@ TEST(ElementSymbols, EverySymbolIsDistinctAndDrawable) {
         if (symbol.right != kBlank) {
             EXPECT_FALSE(IsEmpty(LabelFont[symbol.right]));
         }
-        EXPECT_TRUE(seen.insert({static_cast<char>(symbol.left), static_cast<char>(symbol.right)})
-                        .second);
+        EXPECT_TRUE(
+            seen.insert({static_cast<char>(symbol.left), static_cast<char>(symbol.right)}).second);
     }
 }
 
@@ -116,9 +119,15 @@ TEST(ElementSymbols, EverySymbolIsDistinctAndDrawable) {
 TEST(LabelFont, PictureOnRequest) {
     const char* path = std::getenv("NUCLIDE3D_FONT_PICTURE");
     if (path == nullptr) GTEST_SKIP() << "set NUCLIDE3D_FONT_PICTURE to write the glyph picture";
-    const std::string lines[] = {kDigits,        kCapitals.substr(0, 12), kCapitals.substr(12),
-                                 kSmallLetters.substr(0, 11), kSmallLetters.substr(11),
-                                 "56Fe 208Pb", "4He 1n 12C", "294Og 293Lv", "197Au 238U"};
+    const std::string lines[] = {kDigits,
+                                 kCapitals.substr(0, 12),
+                                 kCapitals.substr(12),
+                                 kSmallLetters.substr(0, 11),
+                                 kSmallLetters.substr(11),
+                                 "56Fe 208Pb",
+                                 "4He 1n 12C",
+                                 "294Og 293Lv",
+                                 "197Au 238U"};
     constexpr int kScale = 8;
     constexpr int kCell = kGlyphColumns * kScale + 2;
     int columns = 0;

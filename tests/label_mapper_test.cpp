@@ -25,7 +25,7 @@ constexpr int kFaceLeft = 96;
 constexpr int kFaceSize = 128;
 
 class LabelMapper : public LabelFixture {
-  protected:
+   protected:
     // The spans of the face from above, as the fill would store them.
     void StoreFaceSpans() {
         for (int i = 0; i < kFaceSize; ++i) {
@@ -56,22 +56,22 @@ TEST_F(LabelMapper, FaceFromAboveShowsTheLabelUprightAlongX) {
 
     // Where the glyph ink must land: texel (r, c) is screen (36 + 2r, 96 + 2c).
     const uint8_t ink = 0x2F;
-    EXPECT_EQ(Pixel(36, 96), 0x20);   // texel row 0 is the edge at z + depth: bare face
-    EXPECT_EQ(Pixel(40, 100), ink);   // "5", top bar, texel (2, 2)
-    EXPECT_EQ(Pixel(72, 108), ink);   // "F", top bar, texel (18, 6)
-    EXPECT_EQ(Pixel(84, 108), ink);   // "F", stem, texel (24, 6): on the left, toward -x
-    EXPECT_EQ(Pixel(84, 150), 0x20);  // right of the stem the "F" is open
-    EXPECT_EQ(Pixel(72, 176), 0x20);  // "e" has no ink in glyph row 0
-    EXPECT_EQ(Pixel(100, 180), ink);  // "e", its top arc, texel (32, 42)
-    EXPECT_EQ(Pixel(163, 223), 0x20); // the far corner
+    EXPECT_EQ(Pixel(36, 96), 0x20);    // texel row 0 is the edge at z + depth: bare face
+    EXPECT_EQ(Pixel(40, 100), ink);    // "5", top bar, texel (2, 2)
+    EXPECT_EQ(Pixel(72, 108), ink);    // "F", top bar, texel (18, 6)
+    EXPECT_EQ(Pixel(84, 108), ink);    // "F", stem, texel (24, 6): on the left, toward -x
+    EXPECT_EQ(Pixel(84, 150), 0x20);   // right of the stem the "F" is open
+    EXPECT_EQ(Pixel(72, 176), 0x20);   // "e" has no ink in glyph row 0
+    EXPECT_EQ(Pixel(100, 180), ink);   // "e", its top arc, texel (32, 42)
+    EXPECT_EQ(Pixel(163, 223), 0x20);  // the far corner
 }
 
 // The camera turned a quarter turn from the view above: screen down is world +x, so the label's
 // columns run down the screen and its rows from right to left; the corner at z + depth is the
 // top right (column 224, the face's far edge at column 96 is left out).
 TEST_F(LabelMapper, TurnedFaceMapsColumnsDownTheScreen) {
-    const LabelFace turned{0x20, {30, 26}, {kUnit, -kUnit, 4 * kUnit}, {0, 2 * kUnit, 0},
-                           {-2 * kUnit, 0, 0}};
+    const LabelFace turned{
+        0x20, {30, 26}, {kUnit, -kUnit, 4 * kUnit}, {0, 2 * kUnit, 0}, {-2 * kUnit, 0, 0}};
     for (int i = 0; i < kFaceSize; ++i) StoreSpan(i, 97, 224);
     DrawLabelPolygon(turned, kFaceTop, kFaceTop + kFaceSize - 1);
     int mismatches = 0;
@@ -102,7 +102,7 @@ TEST_F(LabelMapper, RowsOffTheScreenEdgesDrawAndPickNothing) {
         int left, right;  // pixels drawn on row 100, none when right < left
         bool picks;
     } cases[] = {
-        {0, 0, 0, -1, false},       {319, 319, 0, -1, false},   {150, 160, 150, 160, true},
+        {0, 0, 0, -1, false},       {319, 319, 0, -1, false},    {150, 160, 150, 160, true},
         {160, 150, 150, 160, true}, {161, 170, 161, 170, false}, {160, 160, 160, 160, true},
         {0, 1, 0, 1, false},        {318, 319, 318, 319, false}, {0, 319, 0, 319, true},
     };
@@ -159,8 +159,8 @@ TEST_F(LabelMapper, PixelsAlreadyDrawnAreKept) {
 TEST_F(LabelMapper, TexelZeroLeavesThePixelEmpty) {
     StoreFaceSpans();
     DrawLabelPolygon(FaceFromAbove({30, 26}, 0x00), kFaceTop, kFaceTop + kFaceSize - 1);
-    EXPECT_EQ(Pixel(36, 96), 0);     // background texel
-    EXPECT_EQ(Pixel(40, 100), 0x0F); // ink of "5"
+    EXPECT_EQ(Pixel(36, 96), 0);      // background texel
+    EXPECT_EQ(Pixel(40, 100), 0x0F);  // ink of "5"
 }
 
 // Pixels whose hit point cannot be divided out show the bare face colour.

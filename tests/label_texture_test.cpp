@@ -45,9 +45,9 @@ TEST_F(LabelTexture, MatchesTheGlyphsTexelForTexel) {
         int16_t protons;
         int16_t mass;
     } cases[] = {
-        {0x10, 0, 1},     {0x20, 26, 56},  {0x30, 80, 200},  {0xF0, 118, 294}, {0x50, 116, 293},
-        {0x60, 12, 24},   {0x00, 1, 1},    {0x70, -1, 5},    {0x80, 119, 5},   {0x90, 26, 1000},
-        {0xA0, 26, -1},   {0xB0, 26, 999}, {0xC0, 8, 0},     {0x40, 82, 9},    {0x40, 82, 10},
+        {0x10, 0, 1},   {0x20, 26, 56},  {0x30, 80, 200}, {0xF0, 118, 294}, {0x50, 116, 293},
+        {0x60, 12, 24}, {0x00, 1, 1},    {0x70, -1, 5},   {0x80, 119, 5},   {0x90, 26, 1000},
+        {0xA0, 26, -1}, {0xB0, 26, 999}, {0xC0, 8, 0},    {0x40, 82, 9},    {0x40, 82, 10},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("Z = " + std::to_string(c.protons) + ", A = " + std::to_string(c.mass));
@@ -85,7 +85,7 @@ TEST_F(LabelTexture, NeutronShowsSmallNOnTheRightAndTheDigitOne) {
     EXPECT_EQ(Texel(60, 35), 0x20);  // no descender
     EXPECT_EQ(Texel(2, 6), ink);     // top of "1"
     EXPECT_EQ(Texel(2, 2), 0x20);
-    EXPECT_EQ(Texel(14, 2), ink);    // foot of "1"
+    EXPECT_EQ(Texel(14, 2), ink);  // foot of "1"
 }
 
 // One, two or three digits at columns 2, 18 and 34.
@@ -127,10 +127,10 @@ TEST_F(LabelTexture, NumbersFollowTheScaleRule) {
         NuclideNumbers expected;
     } cases[] = {
         {1, 1, {30, 26}, {30, 26, 56}},
-        {2, 3, {61, 80}, {30, 26, 56}},     // positive scales divide, truncating
-        {2, 2, {-7, -3}, {-3, -1, -4}},     // toward zero for negative positions
-        {-1, -2, {30, 13}, {30, 26, 56}},   // negative scales multiply
-        {-300, 1, {300, 0}, {24464, 0, 24464}},  // 90000 keeps its low 16 bits
+        {2, 3, {61, 80}, {30, 26, 56}},                 // positive scales divide, truncating
+        {2, 2, {-7, -3}, {-3, -1, -4}},                 // toward zero for negative positions
+        {-1, -2, {30, 13}, {30, 26, 56}},               // negative scales multiply
+        {-300, 1, {300, 0}, {24464, 0, 24464}},         // 90000 keeps its low 16 bits
         {1, 1, {30000, 30000}, {30000, 30000, -5536}},  // A wraps at 16 bits
     };
     for (const auto& c : cases) {
