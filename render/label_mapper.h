@@ -10,8 +10,6 @@ namespace nuclide3d {
 
 constexpr int kLabelSize = 64;  // the texture is 64 x 64 texels
 constexpr int kLabelTexels = kLabelSize * kLabelSize;
-// A labelled top face whose polygon covers fewer rows than this is filled flat instead.
-constexpr int kLabelMinimumRows = 8;
 constexpr uint8_t kInkShade = 0x0F;  // label glyphs are shade 15 of the face's ramp
 
 // A camera-space vector with 14 fraction bits.
