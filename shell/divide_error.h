@@ -23,6 +23,25 @@ struct WorkingValues {
     uint16_t second;
 };
 
+// Projection hand-off modes as the dump records them.
+constexpr uint8_t kHandOffReturn = 0xC3;    // projecting the first piece of a face cut at one corner
+constexpr uint8_t kHandOffContinue = 0x90;  // continuing into the fill
+constexpr uint8_t kHandOffUnset = 0x4E;     // no such piece drawn since start-up
+
+// What the dump records of the renderer, kept where the handler can read it at any moment. The
+// face set-up uses clippingScratch as its scratch area for the near-plane cuts.
+struct FaultRecord {
+    int32_t clippingScratch[3][3];  // three points, each x, y, z
+    WorkingValues values;
+    uint8_t projectionHandOff;
+    uint8_t cornersBehind;  // corners of the current face behind the near plane, 0 to 4
+};
+
+extern FaultRecord faultRecord;
+
+constexpr char kErrorDumpFile[] = "error.err";
+constexpr int kErrorDumpBytes = 46;
+
 // Records the working values and raises the processor's divide error at `site`. Never returns.
 [[noreturn]] void DivideFault(FaultSite site, WorkingValues values);
 

@@ -1,0 +1,94 @@
+// The help viewer: a text file shown in text mode byte by byte; any key returns to the frame as it
+// was, with the palette put back and no redraw.
+#include "interaction/help_viewer.h"
+
+#include <cstring>
+
+#include "platform/platform.h"
+#include "shell/frame_loop.h"
+#include "shell/keyboard.h"
+#include "shell/working_memory.h"
+
+namespace nuclide3d {
+namespace {
+
+constexpr int kPaletteBytes = 768;
+constexpr uint8_t kTitleAttribute = 0x02;  // green on black
+constexpr uint8_t kTextAttribute = 0x07;   // light grey on black
+constexpr uint8_t kCursorStartRegister = 0x0A;
+constexpr uint8_t kCursorEndRegister = 0x0B;
+constexpr uint8_t kHiddenCursorStart = 0x03;  // a start line below the end line hides the cursor
+constexpr uint8_t kHiddenCursorEnd = 0x01;
+constexpr uint8_t kCarriageReturn = 0x0D;
+constexpr uint8_t kLineFeed = 0x0A;
+constexpr int kScreenCells = platform::kTextColumns * platform::kTextRows;
+constexpr uint8_t kFirstKey = 0x01;
+constexpr uint8_t kLastKey = 0x6F;
+constexpr uint8_t kEmptyFill = 0xFF;
+
+// The palette is kept in the first bytes of sort block 2 while text mode is on.
+uint8_t* PaletteSaveArea() { return reinterpret_cast<uint8_t*>(workingMemory.sortBlocks[1]); }
+
+void LayOutText(platform::FileHandle file) {
+    uint8_t* screen = platform::TextScreen();
+    int cell = 0;             // current cell, row * 80 + column
+    int columnsLeft = platform::kTextColumns;
+    uint8_t attribute = kTitleAttribute;
+    uint8_t byte;
+    while (platform::ReadFile(file, &byte, 1) == 1) {
+        if (byte == kLineFeed) continue;
+        if (byte == kCarriageReturn) {
+            // Back to the row below the one where this line began, also after a run-on line.
+            cell += columnsLeft;
+            columnsLeft = platform::kTextColumns;
+            attribute = kTextAttribute;
+            continue;
+        }
+        // Text below the last row is not shown.
+        if (cell >= 0 && cell < kScreenCells) {
+            screen[cell * 2] = byte;
+            screen[cell * 2 + 1] = attribute;
+        }
+        ++cell;
+        --columnsLeft;
+    }
+}
+
+// Any key from 01h to 6Fh closes the help; its press is taken here and acts as no command.
+void WaitForKey() {
+    for (;;) {
+        for (uint8_t scanCode = kFirstKey; scanCode <= kLastKey; ++scanCode) {
+            if (IsPressPending(scanCode)) {
+                ConsumeOnce(scanCode);
+                return;
+            }
+        }
+        PollKeyboard();
+    }
+}
+
+}  // namespace
+
+void ShowHelp(const char* fileName) {
+    platform::FileHandle file;
+    if (!platform::OpenFile(fileName, platform::OpenMode::ReadOnly, &file)) return;
+    uint8_t* saved = PaletteSaveArea();
+    platform::DacSetReadIndex(0);
+    for (int i = 0; i < kPaletteBytes; ++i) saved[i] = platform::DacReadData();
+
+    platform::SetVideoMode(platform::kTextMode);
+    platform::CrtWriteRegister(kCursorStartRegister, kHiddenCursorStart);
+    platform::CrtWriteRegister(kCursorEndRegister, kHiddenCursorEnd);
+    LayOutText(file);
+    platform::CloseFile(file);
+    WaitForKey();
+
+    platform::SetVideoMode(platform::kGraphicsMode);
+    platform::DacSetWriteIndex(0);
+    for (int i = 0; i < kPaletteBytes; ++i) platform::DacWriteData(saved[i]);
+    // The sort needs every slot of block 2 it did not fill to read as empty again.
+    std::memset(saved, kEmptyFill, kPaletteBytes);
+    std::memcpy(platform::GraphicsScreen(), workingMemory.backBuffer, platform::kScreenBytes);
+}
+
+}  // namespace nuclide3d
