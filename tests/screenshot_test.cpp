@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <filesystem>
 #include <vector>
 
@@ -172,6 +174,24 @@ TEST_F(ScreenshotTest, AFileThatCannotBeCreatedChangesNothing) {
     EXPECT_EQ(Screen(), shown);
     EXPECT_EQ(std::vector<uint8_t>(machine.dac, machine.dac + kPaletteBytes), dac);
     EXPECT_EQ(machine.videoMode, platform::kGraphicsMode);
+}
+
+TEST_F(ScreenshotTest, RealImageReadersSeeEveryIndexInItsColour) {
+    // Every palette index, both sides of C0h, with its own DAC colour; ImageMagick and Pillow
+    // decode the file and compare each pixel (the script lives beside this test).
+    platform::DacSetWriteIndex(0);
+    for (size_t i = 0; i < kPaletteBytes; ++i) {
+        platform::DacWriteData(static_cast<uint8_t>((i * 37 + i / 3) % 64));
+    }
+    std::vector<uint8_t> picture(kPixels);
+    for (size_t i = 0; i < kPixels; ++i) picture[i] = static_cast<uint8_t>((i % 320) + i / 320);
+    ShowFrame(picture);
+    SaveScreenshot();
+    test::WriteBytes("indexes.bin", picture);
+    test::WriteBytes("palette.bin", std::vector<uint8_t>(machine.dac, machine.dac + kPaletteBytes));
+    const std::string command = std::string("/usr/bin/python3 '") + NUCLIDE3D_SOURCE_DIR +
+                                "/tests/pcx_readers_test.py' --check kiv3dscr.pcx indexes.bin palette.bin";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
 
 }  // namespace
