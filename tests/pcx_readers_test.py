@@ -94,38 +94,43 @@ def check_file(arguments):
     return decoding_failures(pcx, indexes, palette)
 
 
+def run_program(executable, work, keys):
+    """Runs the viewer in WORK with a key script; returns its exit code, last frame and palette."""
+    script = os.path.join(work, "keys.txt")
+    with open(script, "w") as f:
+        f.write(keys)
+    dump = os.path.join(work, "dump")
+    os.makedirs(dump, exist_ok=True)
+    environment = dict(os.environ, NUCLIDE3D_VIDEO="headless", NUCLIDE3D_KEYS=script,
+                       NUCLIDE3D_DUMP=dump)
+    run = subprocess.run([executable], cwd=work, env=environment, capture_output=True)
+    with open(os.path.join(dump, "screen.bin"), "rb") as f:
+        frame = f.read()
+    with open(os.path.join(dump, "palette.bin"), "rb") as f:
+        palette = f.read()
+    return run.returncode, frame, palette
+
+
 def run_viewer(executable):
     """F4 then Esc on a small chart; the file against the frame the program had."""
     failures = []
     with tempfile.TemporaryDirectory() as work:
         with open(os.path.join(work, "nuc.bin"), "wb") as chart:
             chart.write(chart_bytes())
-        script = os.path.join(work, "keys.txt")
-        with open(script, "w") as keys:
-            keys.write("F4\nEsc\n")
-        dump = os.path.join(work, "dump")
-        os.mkdir(dump)
-        environment = dict(os.environ, NUCLIDE3D_VIDEO="headless", NUCLIDE3D_KEYS=script,
-                           NUCLIDE3D_DUMP=dump)
-        run = subprocess.run([executable], cwd=work, env=environment, capture_output=True)
-        if run.returncode != 0:
-            return ["nuclide3d ended with %d: %r %r" % (run.returncode, run.stdout, run.stderr)]
-
-        with open(os.path.join(dump, "screen.bin"), "rb") as f:
-            frame = bytearray(f.read())
-        with open(os.path.join(dump, "palette.bin"), "rb") as f:
-            palette = f.read()
-        if len(frame) != WIDTH * HEIGHT or len(palette) != 768:
-            return ["no frame or palette dumped"]
-        shown = bytes(frame)
+        # The frame as the program shows it, crosshair included, without any F4.
+        code, shown, palette = run_program(executable, work, "Esc\n")
+        if code != 0 or len(shown) != WIDTH * HEIGHT or len(palette) != 768:
+            return ["nuclide3d ended with %d, frame of %d bytes" % (code, len(shown))]
+        code, after, _ = run_program(executable, work, "F4\nEsc\n")
+        if code != 0:
+            return ["nuclide3d ended with %d after F4" % code]
+        if after != shown:
+            failures.append("F4 changed the frame on the screen")
+        frame = bytearray(shown)
         toggle_crosshair(frame)
         indexes = bytes(frame)
         if tuple(palette[0:3]) != BACKGROUND or 0 not in indexes:
             failures.append("the chart's background is not in the frame")
-        # The crosshair was in the frame, and the file must be without it.
-        centre_bar = [100 * WIDTH + column for column in range(150, 170) if column != 160]
-        if any(shown[p] == indexes[p] for p in centre_bar):
-            failures.append("the crosshair did not change the frame")
         failures += decoding_failures(os.path.join(work, "kiv3dscr.pcx"), indexes, palette)
     return failures
 
