@@ -105,7 +105,7 @@ bool KeyScriptUsedUp() { return platform::PollInput() != nullptr; }
 void Press(uint8_t scanCode) { ApplyScanByte(scanCode); }
 void Release(uint8_t scanCode) { ApplyScanByte(static_cast<uint8_t>(scanCode | 0x80)); }
 
-class HelpViewerTest : public test::EngineTest {};
+class HelpViewerTest : public testing::EngineTest {};
 
 // ---- Layout -------------------------------------------------------------------------------------
 
@@ -187,7 +187,7 @@ std::vector<LayoutCase> LayoutCases() {
 TEST_F(HelpViewerTest, LaysOutTheTextByteByByte) {
     for (const LayoutCase& layout : LayoutCases()) {
         SCOPED_TRACE(layout.name);
-        test::WriteText(kEnglishHelpFile, layout.file);
+        testing::WriteBytes(kEnglishHelpFile, layout.file);
         StartEngine("Esc\n");
         ShowHelp(kEnglishHelpFile);
         TextScreen expected;
@@ -234,7 +234,7 @@ TEST_F(HelpViewerTest, MissingFileTakesThePressesAndChangesNothing) {
 // ---- The return to the frame --------------------------------------------------------------------
 
 TEST_F(HelpViewerTest, ReturnsToTheSameFramePaletteAndEmptySortArea) {
-    test::WriteText(kFrenchHelpFile, "Aide\r\nligne\r\n");
+    testing::WriteBytes(kFrenchHelpFile, "Aide\r\nligne\r\n");
     StartEngine("wait 3\nEsc\n");
     PresentPatternFrame();
     const std::vector<uint8_t> frame(workingMemory.backBuffer,
@@ -272,7 +272,7 @@ TEST_F(HelpViewerTest, ReturnsToTheSameFramePaletteAndEmptySortArea) {
 // ---- The key wait -------------------------------------------------------------------------------
 
 TEST_F(HelpViewerTest, AKeyHeldWhenTheHelpOpensClosesItAtOnce) {
-    test::WriteText(kEnglishHelpFile, "Help\r\n");
+    testing::WriteBytes(kEnglishHelpFile, "Help\r\n");
     StartEngine("");  // no poll may happen
     Press(ScanCode::Q);  // down, its press waiting
     ShowHelp(kEnglishHelpFile);
@@ -281,7 +281,7 @@ TEST_F(HelpViewerTest, AKeyHeldWhenTheHelpOpensClosesItAtOnce) {
 }
 
 TEST_F(HelpViewerTest, TheLowestPendingKeyIsTakenAndOnlyIt) {
-    test::WriteText(kEnglishHelpFile, "Help\r\n");
+    testing::WriteBytes(kEnglishHelpFile, "Help\r\n");
     StartEngine("");
     Press(ScanCode::Down);
     Release(ScanCode::Down);
@@ -292,7 +292,7 @@ TEST_F(HelpViewerTest, TheLowestPendingKeyIsTakenAndOnlyIt) {
 }
 
 TEST_F(HelpViewerTest, F1StillHeldAndItsRepeatsDoNotCloseIt) {
-    test::WriteText(kEnglishHelpFile, "Help\r\n");
+    testing::WriteBytes(kEnglishHelpFile, "Help\r\n");
     // F1 stays down and the keyboard repeats it; keys without a state entry (70h and above) come
     // too; only the press of Esc closes the help.
     StartEngine("0x3B\n0x3B\nwait 2\n0x70\n0x7F\n0x3B\n+Esc\n");
@@ -307,10 +307,10 @@ TEST_F(HelpViewerTest, F1StillHeldAndItsRepeatsDoNotCloseIt) {
 TEST_F(HelpViewerTest, EscClosesTheHelpAndTheProgramGoesOn) {
     // The whole program: Esc in the help only closes it; the screenshot that follows is taken,
     // and the second Esc ends the run normally.
-    test::WriteText(kEnglishHelpFile, "Help\r\n");
-    test::WriteBytes(test::kTestChartFile, test::ChartBytes(test::ColourfulChart()));
+    testing::WriteBytes(kEnglishHelpFile, "Help\r\n");
+    testing::WriteBytes(testing::kTestChartFile, testing::ChartBytes(testing::ColourfulChart()));
     platform::RunOptions options;
-    options.arguments = {test::kTestChartFile};
+    options.arguments = {testing::kTestChartFile};
     options.keyScript = "H\nwait 2\nEsc\nwait 2\nF4\nwait 2\nEsc\n";
     const platform::RunResult result = platform::RunProgram(options, ProgramEntry);
     EXPECT_EQ(result.exitCode, 0) << result.output;
@@ -346,9 +346,9 @@ class ShippedHelpFileTest : public HelpViewerTest, public ::testing::WithParamIn
 TEST_P(ShippedHelpFileTest, FitsOneScreenAndMatchesItsSource) {
     const std::string name = GetParam();
     const std::vector<uint8_t> file =
-        test::ReadBytes(std::filesystem::path(NUCLIDE3D_BINARY_DIR) / (name + ".hlp"));
+        testing::ReadByteVector(std::filesystem::path(NUCLIDE3D_BINARY_DIR) / (name + ".hlp"));
     const std::vector<uint8_t> source =
-        test::ReadBytes(std::filesystem::path(NUCLIDE3D_SOURCE_DIR) / "data/help" / (name + ".txt"));
+        testing::ReadByteVector(std::filesystem::path(NUCLIDE3D_SOURCE_DIR) / "data/help" / (name + ".txt"));
     ASSERT_FALSE(file.empty());
     ASSERT_GE(file.size(), 2u);
     EXPECT_EQ(file[file.size() - 2], '\r');
@@ -382,7 +382,7 @@ TEST_P(ShippedHelpFileTest, FitsOneScreenAndMatchesItsSource) {
     }
 
     // Shown, each line lands on its own row: the title green, the rest grey.
-    test::WriteBytes(name + ".hlp", file);
+    testing::WriteByteVector(name + ".hlp", file);
     StartEngine("Esc\n");
     ShowHelp((name + ".hlp").c_str());
     const TextScreen shown = TextScreen::Current();
@@ -397,7 +397,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, ShippedHelpFileTest, ::testing::Values("kivo
 
 TEST(ShippedHelpFiles, FrenchAccentsAreTheirCodePage437Bytes) {
     const std::vector<uint8_t> file =
-        test::ReadBytes(std::filesystem::path(NUCLIDE3D_BINARY_DIR) / "kivo3dfr.hlp");
+        testing::ReadByteVector(std::filesystem::path(NUCLIDE3D_BINARY_DIR) / "kivo3dfr.hlp");
     // é è à ç ê
     for (uint8_t accented : {0x82, 0x8A, 0x85, 0x87, 0x88}) {
         EXPECT_NE(std::find(file.begin(), file.end(), accented), file.end()) << int{accented};

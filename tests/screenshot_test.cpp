@@ -27,10 +27,15 @@ constexpr size_t kHeaderBytes = 128;
 constexpr size_t kPaletteBytes = 768;
 constexpr size_t kPixels = platform::kScreenBytes;
 
+void PutWord(std::vector<uint8_t>& out, uint16_t word) {
+    out.push_back(static_cast<uint8_t>(word & 0xFF));
+    out.push_back(static_cast<uint8_t>(word >> 8));
+}
+
 // The header every screenshot starts with, written out from the format's fields.
 std::vector<uint8_t> ExpectedHeader() {
     std::vector<uint8_t> header = {0x0A, 0x05, 0x01, 0x08};
-    for (uint16_t word : {0, 0, 319, 199, 320, 200}) test::PutWord(header, word);
+    for (uint16_t word : {0, 0, 319, 199, 320, 200}) PutWord(header, word);
     const uint8_t ramp[16][3] = {
         {0x00, 0x00, 0x00}, {0x15, 0x16, 0x10}, {0x1F, 0x21, 0x19}, {0x2A, 0x2C, 0x21},
         {0x35, 0x37, 0x29}, {0x3F, 0x42, 0x32}, {0x4B, 0x4E, 0x3B}, {0x55, 0x59, 0x43},
@@ -39,7 +44,7 @@ std::vector<uint8_t> ExpectedHeader() {
     for (const auto& entry : ramp) header.insert(header.end(), entry, entry + 3);
     header.push_back(0);  // reserved
     header.push_back(1);  // planes
-    for (uint16_t word : {320, 0, 0, 0}) test::PutWord(header, word);
+    for (uint16_t word : {320, 0, 0, 0}) PutWord(header, word);
     header.resize(kHeaderBytes, 0);
     return header;
 }
@@ -54,14 +59,14 @@ std::vector<uint8_t> Screen() {
     return std::vector<uint8_t>(platform::GraphicsScreen(), platform::GraphicsScreen() + kPixels);
 }
 
-std::vector<uint8_t> Screenshot() { return test::ReadBytes(kScreenshotFile); }
+std::vector<uint8_t> Screenshot() { return testing::ReadByteVector(kScreenshotFile); }
 
 // The encoded image: everything between the header and the palette marker.
 std::vector<uint8_t> ImageBytes(const std::vector<uint8_t>& file) {
     return std::vector<uint8_t>(file.begin() + kHeaderBytes, file.end() - 1 - kPaletteBytes);
 }
 
-class ScreenshotTest : public test::EngineTest {
+class ScreenshotTest : public testing::EngineTest {
 protected:
     void SetUp() override { StartEngine(""); }
 };
@@ -134,7 +139,7 @@ TEST_F(ScreenshotTest, ThePaletteIsTheDacTimesFour) {
 }
 
 TEST_F(ScreenshotTest, F4TwiceLeavesOneFileTheSecondScreenshot) {
-    test::WriteBytes(kScreenshotFile, std::vector<uint8_t>(200000, 0xEE));  // an older, longer one
+    testing::WriteByteVector(kScreenshotFile, std::vector<uint8_t>(200000, 0xEE));  // an older, longer one
     viewState.redrawNeeded = 0;
     std::vector<uint8_t> first(kPixels, 0x11);
     std::vector<uint8_t> second(kPixels, 0x22);
@@ -187,8 +192,8 @@ TEST_F(ScreenshotTest, RealImageReadersSeeEveryIndexInItsColour) {
     for (size_t i = 0; i < kPixels; ++i) picture[i] = static_cast<uint8_t>((i % 320) + i / 320);
     ShowFrame(picture);
     SaveScreenshot();
-    test::WriteBytes("indexes.bin", picture);
-    test::WriteBytes("palette.bin", std::vector<uint8_t>(machine.dac, machine.dac + kPaletteBytes));
+    testing::WriteByteVector("indexes.bin", picture);
+    testing::WriteByteVector("palette.bin", std::vector<uint8_t>(machine.dac, machine.dac + kPaletteBytes));
     const std::string command = std::string("/usr/bin/python3 '") + NUCLIDE3D_SOURCE_DIR +
                                 "/tests/pcx_readers_test.py' --check kiv3dscr.pcx indexes.bin palette.bin";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
