@@ -274,10 +274,18 @@ TEST_F(HelpViewerTest, ReturnsToTheSameFramePaletteAndEmptySortArea) {
 TEST_F(HelpViewerTest, AKeyHeldWhenTheHelpOpensClosesItAtOnce) {
     testing::WriteBytes(kEnglishHelpFile, "Help\r\n");
     StartEngine("");  // no poll may happen
-    Press(ScanCode::Q);  // down, its press waiting
-    ShowHelp(kEnglishHelpFile);
-    EXPECT_EQ(keyStateTable[ScanCode::Q].load(), KeyHeld) << "held, its press taken";
+    // Q is held, so its repeating command leaves its press waiting; F1 comes in the same pass.
+    Press(ScanCode::Q);
+    Press(ScanCode::F1);
+    Release(ScanCode::F1);
+    const int32_t y = viewState.y;
+    HandleKeys();
+    EXPECT_NE(viewState.y, y) << "Q acted in this pass, before the help";
+    EXPECT_EQ(keyStateTable[ScanCode::Q].load(), KeyHeld) << "held, its press taken by the help";
     EXPECT_EQ(machine.videoMode, platform::kGraphicsMode);
+    const int32_t afterHelp = viewState.y;
+    HandleKeys();
+    EXPECT_EQ(viewState.y, afterHelp) << "Q acts again only when pressed anew";
 }
 
 TEST_F(HelpViewerTest, TheLowestPendingKeyIsTakenAndOnlyIt) {
