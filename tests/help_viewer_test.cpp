@@ -92,7 +92,9 @@ void PresentPatternFrame() {
     std::memcpy(platform::GraphicsScreen(), frame, platform::kScreenBytes);
 }
 
-std::vector<uint8_t> Dac() { return std::vector<uint8_t>(machine.dac, machine.dac + kPaletteBytes); }
+std::vector<uint8_t> Dac() {
+    return std::vector<uint8_t>(machine.dac, machine.dac + kPaletteBytes);
+}
 
 std::vector<uint8_t> GraphicsScreenCopy() {
     return std::vector<uint8_t>(platform::GraphicsScreen(),
@@ -100,10 +102,16 @@ std::vector<uint8_t> GraphicsScreenCopy() {
 }
 
 // True when every line of the key script has been delivered.
-bool KeyScriptUsedUp() { return platform::PollInput() != nullptr; }
+bool KeyScriptUsedUp() {
+    return platform::PollInput() != nullptr;
+}
 
-void Press(uint8_t scanCode) { ApplyScanByte(scanCode); }
-void Release(uint8_t scanCode) { ApplyScanByte(static_cast<uint8_t>(scanCode | 0x80)); }
+void Press(uint8_t scanCode) {
+    ApplyScanByte(scanCode);
+}
+void Release(uint8_t scanCode) {
+    ApplyScanByte(static_cast<uint8_t>(scanCode | 0x80));
+}
 
 class HelpViewerTest : public testing::EngineTest {};
 
@@ -125,12 +133,12 @@ std::vector<LayoutCase> LayoutCases() {
     const std::string hundred(100, 'x');
     std::vector<LayoutCase> cases;
     cases.push_back({"empty file: a blank screen", "", [](TextScreen&) {}});
-    cases.push_back({"title green, the rest grey", "Title\r\nSecond line\r\nThird\r\n",
-                     [](TextScreen& s) {
-                         s.Put(0, 0, "Title", kGreen);
-                         s.Put(1, 0, "Second line", kGrey);
-                         s.Put(2, 0, "Third", kGrey);
-                     }});
+    cases.push_back(
+        {"title green, the rest grey", "Title\r\nSecond line\r\nThird\r\n", [](TextScreen& s) {
+             s.Put(0, 0, "Title", kGreen);
+             s.Put(1, 0, "Second line", kGrey);
+             s.Put(2, 0, "Third", kGrey);
+         }});
     cases.push_back({"CR alone ends a line", "Title\rA\rB", [](TextScreen& s) {
                          s.Put(0, 0, "Title", kGreen);
                          s.Put(1, 0, "A", kGrey);
@@ -153,11 +161,11 @@ std::vector<LayoutCase> LayoutCases() {
                          s.Put(0, 0, std::string(80, 't'), kGreen);
                          s.Put(1, 0, "next", kGrey);
                      }});
-    cases.push_back({"empty lines leave their rows blank", "T\r\n\r\n\r\nfourth\r\n",
-                     [](TextScreen& s) {
-                         s.Put(0, 0, "T", kGreen);
-                         s.Put(3, 0, "fourth", kGrey);
-                     }});
+    cases.push_back(
+        {"empty lines leave their rows blank", "T\r\n\r\n\r\nfourth\r\n", [](TextScreen& s) {
+             s.Put(0, 0, "T", kGreen);
+             s.Put(3, 0, "fourth", kGrey);
+         }});
     cases.push_back({"TAB, control codes and high bytes are shown as their glyphs",
                      std::string("T\r\n\ta\x01\x1A\x82\xFF\x00z", 11), [](TextScreen& s) {
                          s.Put(0, 0, "T", kGreen);
@@ -349,14 +357,15 @@ std::vector<std::string> SplitCrLfLines(const std::vector<uint8_t>& bytes) {
     return lines;
 }
 
-class ShippedHelpFileTest : public HelpViewerTest, public ::testing::WithParamInterface<const char*> {};
+class ShippedHelpFileTest : public HelpViewerTest,
+                            public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(ShippedHelpFileTest, FitsOneScreenAndMatchesItsSource) {
     const std::string name = GetParam();
     const std::vector<uint8_t> file =
         testing::ReadByteVector(std::filesystem::path(NUCLIDE3D_BINARY_DIR) / (name + ".hlp"));
-    const std::vector<uint8_t> source =
-        testing::ReadByteVector(std::filesystem::path(NUCLIDE3D_SOURCE_DIR) / "data/help" / (name + ".txt"));
+    const std::vector<uint8_t> source = testing::ReadByteVector(
+        std::filesystem::path(NUCLIDE3D_SOURCE_DIR) / "data/help" / (name + ".txt"));
     ASSERT_FALSE(file.empty());
     ASSERT_GE(file.size(), 2u);
     EXPECT_EQ(file[file.size() - 2], '\r');
@@ -368,7 +377,8 @@ TEST_P(ShippedHelpFileTest, FitsOneScreenAndMatchesItsSource) {
         if (file[i] == '\n') {
             EXPECT_TRUE(i > 0 && file[i - 1] == '\r') << "lone LF at " << i;
         }
-        EXPECT_TRUE(file[i] >= 0x20 || file[i] == '\r' || file[i] == '\n') << "control byte at " << i;
+        EXPECT_TRUE(file[i] >= 0x20 || file[i] == '\r' || file[i] == '\n')
+            << "control byte at " << i;
     }
     const std::vector<std::string> lines = SplitCrLfLines(file);
     EXPECT_LE(lines.size(), 25u);

@@ -7,8 +7,8 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "interaction/key_commands.h"
@@ -59,7 +59,9 @@ std::vector<uint8_t> Screen() {
     return std::vector<uint8_t>(platform::GraphicsScreen(), platform::GraphicsScreen() + kPixels);
 }
 
-std::vector<uint8_t> Screenshot() { return testing::ReadByteVector(kScreenshotFile); }
+std::vector<uint8_t> Screenshot() {
+    return testing::ReadByteVector(kScreenshotFile);
+}
 
 // The encoded image: everything between the header and the palette marker.
 std::vector<uint8_t> ImageBytes(const std::vector<uint8_t>& file) {
@@ -67,14 +69,15 @@ std::vector<uint8_t> ImageBytes(const std::vector<uint8_t>& file) {
 }
 
 class ScreenshotTest : public testing::EngineTest {
-protected:
+   protected:
     void SetUp() override { StartEngine(""); }
 };
 
 TEST_F(ScreenshotTest, AScreenBelowC0hIsWrittenUnchangedWithoutTheCrosshair) {
     // 40h..BFh: the crosshair's inverted pixels stay below C0h too.
     std::vector<uint8_t> picture(kPixels);
-    for (size_t i = 0; i < kPixels; ++i) picture[i] = static_cast<uint8_t>(0x40 + (i * 7 + i / 320) % 0x80);
+    for (size_t i = 0; i < kPixels; ++i)
+        picture[i] = static_cast<uint8_t>(0x40 + (i * 7 + i / 320) % 0x80);
     ShowFrame(picture);
     const std::vector<uint8_t> shown = Screen();
     SaveScreenshot();
@@ -139,7 +142,8 @@ TEST_F(ScreenshotTest, ThePaletteIsTheDacTimesFour) {
 }
 
 TEST_F(ScreenshotTest, F4TwiceLeavesOneFileTheSecondScreenshot) {
-    testing::WriteByteVector(kScreenshotFile, std::vector<uint8_t>(200000, 0xEE));  // an older, longer one
+    testing::WriteByteVector(kScreenshotFile,
+                             std::vector<uint8_t>(200000, 0xEE));  // an older, longer one
     viewState.redrawNeeded = 0;
     std::vector<uint8_t> first(kPixels, 0x11);
     std::vector<uint8_t> second(kPixels, 0x22);
@@ -193,9 +197,11 @@ TEST_F(ScreenshotTest, RealImageReadersSeeEveryIndexInItsColour) {
     ShowFrame(picture);
     SaveScreenshot();
     testing::WriteByteVector("indexes.bin", picture);
-    testing::WriteByteVector("palette.bin", std::vector<uint8_t>(machine.dac, machine.dac + kPaletteBytes));
-    const std::string command = std::string("/usr/bin/python3 '") + NUCLIDE3D_SOURCE_DIR +
-                                "/tests/pcx_readers_test.py' --check kiv3dscr.pcx indexes.bin palette.bin";
+    testing::WriteByteVector("palette.bin",
+                             std::vector<uint8_t>(machine.dac, machine.dac + kPaletteBytes));
+    const std::string command =
+        std::string("/usr/bin/python3 '") + NUCLIDE3D_SOURCE_DIR +
+        "/tests/pcx_readers_test.py' --check kiv3dscr.pcx indexes.bin palette.bin";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
 
