@@ -198,6 +198,7 @@ TEST_F(HelpViewerTest, LaysOutTheTextByteByByte) {
         testing::WriteBytes(kEnglishHelpFile, layout.file);
         StartEngine("Esc\n");
         ShowHelp(kEnglishHelpFile);
+        EXPECT_TRUE(KeyScriptUsedUp()) << "the text stays until a key is pressed";
         TextScreen expected;
         layout.expect(expected);
         const TextScreen shown = TextScreen::Current();
