@@ -34,7 +34,8 @@ void FillSpan(int row, int left, int right, uint8_t colour) {
     }
 }
 
-// The rows first to last from the span list, flat in the face colour, with the centre test.
+}  // namespace
+
 void FillRows(int first, int last) {
     const uint8_t colour = faceBeingDrawn.colour;
     const GridPoint candidate = faceBeingDrawn.pickCandidate;
@@ -51,9 +52,7 @@ void FillRows(int first, int last) {
     }
 }
 
-// The rows of a labelled polygon of eight rows or more go to the label mapper; until the mapper
-// is built they are filled flat, exactly as every other polygon.
-void HandOffLabelledRows(int first, int last) { FillRows(first, last); }
+namespace {
 
 // All four points on one screen row: one span from the leftmost to the rightmost column, with
 // no centre test and no label.
@@ -69,6 +68,9 @@ void FillSingleRow(const ScreenPoint s[4]) {
 }
 
 }  // namespace
+
+// Until the label mapper is built, labelled rows are filled flat, exactly as every other polygon.
+LabelRowsDrawer drawLabelledRows = FillRows;
 
 ScreenPoint ProjectCorner(const CameraPoint& corner, uint8_t shift, uint8_t cornersLeft) {
     const unsigned exponent = kFactorBits + shift;
@@ -174,7 +176,7 @@ void FillQuad(const ScreenPoint points[4]) {
         WalkEdge(s[2], s[3], kSideB, first);
     }
     if (faceBeingDrawn.labelled && last - first + 1 >= kLabelledRows) {
-        HandOffLabelledRows(first, last);
+        drawLabelledRows(first, last);
         return;
     }
     FillRows(first, last);

@@ -40,6 +40,15 @@ inline uint16_t SpanWord(int entry, int side) {
     return column;
 }
 
+// Where the rows of a labelled polygon of eight rows or more go: the label mapper's entry, which
+// reads rows first to last from the span list and the current face's values.
+using LabelRowsDrawer = void (*)(int first, int last);
+extern LabelRowsDrawer drawLabelledRows;
+
+// Fills rows first to last of the span list flat in the current face's colour, with the centre
+// test; the fill of every polygon that is not handed to the label mapper.
+void FillRows(int first, int last);
+
 // One corner: f = 2^(30 + shift) / z, then the centre plus x * f and y * f shifted down by 30.
 // `cornersLeft` (this one included) goes into the divide-error dump should the division fault.
 ScreenPoint ProjectCorner(const CameraPoint& corner, uint8_t shift, uint8_t cornersLeft);
