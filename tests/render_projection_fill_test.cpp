@@ -1,6 +1,7 @@
 // Projection of corners, the edge walk's rounding and the quadrilateral fill: clipping to the
 // screen by rows and columns, the single-row case, empty-pixel writes, the centre test and the
 // hand-off of labelled polygons.
+#include <cstring>
 #include <vector>
 
 #include "render/face_setup.h"
