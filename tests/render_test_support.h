@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "chart/chart_tables.h"
+#include "chart/palette.h"
 #include "interaction/selection_output.h"
 #include "interaction/view_state.h"
 #include "platform/harness.h"
@@ -94,7 +95,9 @@ struct ChartSpec {
 // A machine with the working memory reserved and the chart loaded, ready for DrawFrame.
 class RenderMachine : public ::testing::Test {
 protected:
-    void StartWith(const ChartSpec& chart) {
+    void StartWith(const ChartSpec& chart) { StartWithBytes(chart.FileBytes()); }
+
+    void StartWithBytes(const std::vector<uint8_t>& bytes) {
         platform::RunOptions options;
         platform::StartMachine(options);
         started_ = true;
@@ -102,13 +105,13 @@ protected:
         ReserveWorkingMemory();
         PrepareBuffers();
         const std::string path = ::testing::TempDir() + "render_chart_" + std::to_string(::getpid()) + ".bin";
-        const std::vector<uint8_t> bytes = chart.FileBytes();
         std::FILE* file = std::fopen(path.c_str(), "wb");
         ASSERT_NE(file, nullptr);
         std::fwrite(bytes.data(), 1, bytes.size(), file);
         std::fclose(file);
         LoadChart(path.c_str());
         std::remove(path.c_str());
+        ProgramPalette();
         spanStorage.guardWord = kGuardMarker;
         guardArmed = true;
     }
