@@ -26,6 +26,20 @@ constexpr int Next(int i) { return (i + 1) & 3; }
 constexpr int Prev(int i) { return (i + 3) & 3; }
 constexpr int Opposite(int i) { return (i + 2) & 3; }
 
+// Inlined into the face set-up: a 12-byte result returned from a call is read back through a
+// store-forwarding stall that cost more than the transform itself.
+inline CameraPoint Transform(int32_t x, int32_t y, int32_t z) {
+    const int16_t* r = rotationTerms.term;
+    const int32_t cx = Add32(Add32(Mul32(r[0], x), Mul32(r[1], z)),
+                             Sar32(viewState.x, kOffsetToFraction14));
+    const int32_t zh = Add32(Add32(Mul32(r[2], x), Mul32(r[3], z)),
+                             Sar32(viewState.z, kOffsetToFraction14));
+    const int32_t yh = Add32(Mul32(y, kNearPlane), Sar32(viewState.y, kOffsetToFraction14));
+    const int32_t cy = Add32(MulShift(r[4], yh, 14), MulShift(r[5], zh, 14));
+    const int32_t cz = Add32(MulShift(r[6], yh, 14), MulShift(r[7], zh, 14));
+    return CameraPoint{cx, cy, cz};
+}
+
 bool IsBehind(const CameraPoint& p) { return p.z <= kNearPlane; }
 
 CameraPoint Difference(const CameraPoint& a, const CameraPoint& b) {
@@ -107,17 +121,7 @@ void ClipOneBehind(const CameraPoint c[kCorners], PieceSink sink) {
 
 }  // namespace
 
-CameraPoint TransformCorner(int32_t x, int32_t y, int32_t z) {
-    const int16_t* r = rotationTerms.term;
-    const int32_t cx = Add32(Add32(Mul32(r[0], x), Mul32(r[1], z)),
-                             Sar32(viewState.x, kOffsetToFraction14));
-    const int32_t zh = Add32(Add32(Mul32(r[2], x), Mul32(r[3], z)),
-                             Sar32(viewState.z, kOffsetToFraction14));
-    const int32_t yh = Add32(Mul32(y, kNearPlane), Sar32(viewState.y, kOffsetToFraction14));
-    const int32_t cy = Add32(MulShift(r[4], yh, 14), MulShift(r[5], zh, 14));
-    const int32_t cz = Add32(MulShift(r[6], yh, 14), MulShift(r[7], zh, 14));
-    return CameraPoint{cx, cy, cz};
-}
+CameraPoint TransformCorner(int32_t x, int32_t y, int32_t z) { return Transform(x, y, z); }
 
 CameraPoint NearPlaneCut(const CameraPoint& front, const CameraPoint& behind) {
     // t carries 16 fraction bits and reaches 65536 when the behind corner lies exactly on the
@@ -147,24 +151,24 @@ void SetUpFace(uint16_t faceId, CameraPoint corners[4]) {
         // The top face reads the cell sizes as unsigned words, the walls as signed ones.
         const int32_t w = static_cast<uint16_t>(chartHeader.cellWidth);
         const int32_t d = static_cast<uint16_t>(chartHeader.cellDepth);
-        corners[0] = TransformCorner(x, height, z);
-        corners[1] = TransformCorner(x + w, height, z);
-        corners[2] = TransformCorner(x + w, height, z + d);
-        corners[3] = TransformCorner(x, height, z + d);
+        corners[0] = Transform(x, height, z);
+        corners[1] = Transform(x + w, height, z);
+        corners[2] = Transform(x + w, height, z + d);
+        corners[3] = Transform(x, height, z + d);
         ramp = faces.topRamp;
     } else if (kind == kWallX) {
         const int32_t xw = x + chartHeader.cellWidth, zd = z + chartHeader.cellDepth;
-        corners[0] = TransformCorner(xw, n.heightX, z);
-        corners[1] = TransformCorner(xw, n.heightX, zd);
-        corners[2] = TransformCorner(xw, height, zd);
-        corners[3] = TransformCorner(xw, height, z);
+        corners[0] = Transform(xw, n.heightX, z);
+        corners[1] = Transform(xw, n.heightX, zd);
+        corners[2] = Transform(xw, height, zd);
+        corners[3] = Transform(xw, height, z);
         ramp = faces.wallXRamp;
     } else {
         const int32_t xw = x + chartHeader.cellWidth, zd = z + chartHeader.cellDepth;
-        corners[0] = TransformCorner(x, height, zd);
-        corners[1] = TransformCorner(xw, height, zd);
-        corners[2] = TransformCorner(xw, n.heightZ, zd);
-        corners[3] = TransformCorner(x, n.heightZ, zd);
+        corners[0] = Transform(x, height, zd);
+        corners[1] = Transform(xw, height, zd);
+        corners[2] = Transform(xw, n.heightZ, zd);
+        corners[3] = Transform(x, n.heightZ, zd);
         ramp = faces.wallZRamp;
     }
     face.colour = static_cast<uint8_t>(ramp * 16 + 2 * (kind - 1));

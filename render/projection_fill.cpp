@@ -88,17 +88,6 @@ ScreenPoint ProjectCorner(const CameraPoint& corner, uint8_t shift, uint8_t corn
                        kCentreY + Sar64(int64_t{corner.y} * f, kFactorBits)};
 }
 
-void ProjectAndFill(const FacePiece& piece, PieceKind kind) {
-    if (kind == PieceKind::FirstOfOneBehind) faultRecord.projectionHandOff = kHandOffReturn;
-    const uint8_t shift = chartHeader.projectionShift;
-    ScreenPoint points[4];
-    for (int i = 0; i < 4; ++i) {
-        points[i] = ProjectCorner(piece.corner[i], shift, static_cast<uint8_t>(4 - i));
-    }
-    if (kind == PieceKind::FirstOfOneBehind) faultRecord.projectionHandOff = kHandOffContinue;
-    FillQuad(points);
-}
-
 void WalkEdge(ScreenPoint upper, ScreenPoint lower, int side, int first) {
     if (lower.row < upper.row) std::swap(upper, lower);
     if (lower.row == upper.row || lower.row < 0 || upper.row > kLastRow) return;
@@ -141,7 +130,11 @@ void WalkEdge(ScreenPoint upper, ScreenPoint lower, int side, int first) {
     }
 }
 
-void FillQuad(const ScreenPoint points[4]) {
+namespace {
+
+// The fill proper, kept in the projection's own code: handing the four points through a call
+// cost a store-forwarding stall per point.
+[[gnu::always_inline]] inline void FillPolygon(const ScreenPoint points[4]) {
     ScreenPoint s[4] = {points[0], points[1], points[2], points[3]};
     int index[4] = {0, 1, 2, 3};
     constexpr int kExchanges[6][2] = {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}};
@@ -180,6 +173,21 @@ void FillQuad(const ScreenPoint points[4]) {
         return;
     }
     FillRows(first, last);
+}
+
+}  // namespace
+
+void FillQuad(const ScreenPoint points[4]) { FillPolygon(points); }
+
+void ProjectAndFill(const FacePiece& piece, PieceKind kind) {
+    if (kind == PieceKind::FirstOfOneBehind) faultRecord.projectionHandOff = kHandOffReturn;
+    const uint8_t shift = chartHeader.projectionShift;
+    ScreenPoint points[4];
+    for (int i = 0; i < 4; ++i) {
+        points[i] = ProjectCorner(piece.corner[i], shift, static_cast<uint8_t>(4 - i));
+    }
+    if (kind == PieceKind::FirstOfOneBehind) faultRecord.projectionHandOff = kHandOffContinue;
+    FillPolygon(points);
 }
 
 }  // namespace nuclide3d

@@ -50,7 +50,7 @@ inline LaidOutChart NuclideBand(uint32_t seed = 0) {
     std::vector<int> first(kLargestZ + 1), last(kLargestZ + 1), start(kLargestZ + 1);
     for (int z = 0; z <= kLargestZ; ++z) {
         const int centre = z + z * z / 150;
-        const int half = 3 + z / 6;
+        const int half = 4 + z / 5;
         first[z] = centre - half < 0 ? 0 : centre - half;
         last[z] = centre + half > kLargestN ? kLargestN : centre + half;
         start[z] = static_cast<int>(chart.columns.size());
