@@ -31,6 +31,7 @@ struct RunResult {
     std::vector<uint8_t> palette;  // the palette DAC (768 six-bit values) at that moment
     std::vector<uint8_t> text;     // the text screen at the end
     bool graphicsEntered = false;
+    int videoModeSets = 0;
     int framesPresented = 0;  // retrace waits
 };
 

@@ -320,6 +320,7 @@ bool RemoveFile(const char* name) { return ::unlink(name) == 0; }
 
 void SetVideoMode(uint8_t mode) {
     detail::KeepLastGraphicsScreen();
+    ++CurrentSession().result.videoModeSets;
     machine.videoMode = mode;
     if (mode == kGraphicsMode) {
         std::memset(machine.graphics, 0, sizeof machine.graphics);

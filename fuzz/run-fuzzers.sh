@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Runs each fuzzer for a while over its corpus (new finds go to a scratch copy, not the repo).
+# Usage: fuzz/run-fuzzers.sh BUILD_DIR SECONDS
+set -euo pipefail
+build=$1
+seconds=$2
+here=$(cd "$(dirname "$0")" && pwd)
+for name in chart saved_view; do
+    work=$(mktemp -d)
+    cp "$here/corpus/$name"/* "$work"/
+    echo "-- ${name}_fuzzer for ${seconds}s"
+    "$build/fuzz/${name}_fuzzer" -max_total_time="$seconds" -max_len=60000 -timeout=10 \
+        -print_final_stats=1 "$work" 2>&1 | tail -n 12
+    rm -rf "$work"
+done
+echo "fuzzers: no crash"

@@ -1,0 +1,86 @@
+"""Shared by the chart builder's tests: paths, a chart built once, and an independent file reader."""
+
+import os
+import subprocess
+import sys
+import tempfile
+
+TESTS_DIR = os.path.dirname(os.path.abspath(__file__))
+TOOLS_DIR = os.path.dirname(TESTS_DIR)
+FIXTURE_NUBASE = os.path.join(TESTS_DIR, "fixtures", "nubase_sample.txt")
+BUILD_CHART = os.path.join(TOOLS_DIR, "build_chart.py")
+# Debian's python3-periodictable is seen only by the system interpreter.
+SYSTEM_PYTHON = "/usr/bin/python3"
+
+if TOOLS_DIR not in sys.path:
+    sys.path.insert(0, TOOLS_DIR)
+
+# Every file the tests write goes below one directory, removed when the run ends.
+_SCRATCH = tempfile.TemporaryDirectory(prefix="chart-builder-tests-")
+
+
+def scratch_dir():
+    """A fresh empty directory for one test."""
+    return tempfile.mkdtemp(dir=_SCRATCH.name)
+
+
+def run_builder(*args):
+    """Runs build_chart.py as a user would; returns the CompletedProcess."""
+    return subprocess.run([SYSTEM_PYTHON, BUILD_CHART, *args], capture_output=True, text=True)
+
+
+def read_le(data, offset, size, signed):
+    return int.from_bytes(data[offset:offset + size], "little", signed=signed)
+
+
+def read_chart_file(path):
+    """Reads a chart file by its byte offsets alone, without the builder's own code.
+
+    Returns a dict with the header words, the ramp entries, and per record
+    (x, height, z, ramp, linkX, linkZ), plus the trailing byte count.
+    """
+    with open(path, "rb") as f:
+        data = f.read()
+    header = {
+        "neutronScale": read_le(data, 0, 2, True),
+        "protonScale": read_le(data, 2, 2, True),
+        "cellWidth": read_le(data, 6, 2, True),
+        "cellDepth": read_le(data, 8, 2, True),
+        "projectionShift": data[10],
+        "defaultX": read_le(data, 11, 2, True),
+        "defaultZ": read_le(data, 13, 2, True),
+        "defaultY": read_le(data, 15, 2, True),
+        "defaultPitch": read_le(data, 17, 2, True),
+        "defaultYaw": read_le(data, 19, 2, True),
+        "rampCount": read_le(data, 21, 2, False),
+    }
+    ramp_base = 23
+    ramps = [tuple(data[ramp_base + 4 * i:ramp_base + 4 * i + 4]) for i in range(header["rampCount"])]
+    entry_base = ramp_base + 4 * header["rampCount"]
+    n = (len(data) - entry_base) // 11
+    link_base = entry_base + 7 * n
+    records = []
+    for i in range(n):
+        e = entry_base + 7 * i
+        k = link_base + 4 * i
+        records.append((read_le(data, e, 2, True), read_le(data, e + 2, 2, True),
+                        read_le(data, e + 4, 2, True), data[e + 6],
+                        read_le(data, k, 2, False), read_le(data, k + 2, 2, False)))
+    return {"header": header, "ramps": ramps, "records": records,
+            "trailing": len(data) - link_base - 4 * n, "size": len(data)}
+
+
+class BuiltChart:
+    """The default chart, built once per test run through the command line."""
+    _cache = {}
+
+    @classmethod
+    def get(cls, *args):
+        if args not in cls._cache:
+            directory = scratch_dir()
+            path = os.path.join(directory, "nuc.bin")
+            result = run_builder("-q", "-o", path, *args)
+            if result.returncode != 0:
+                raise AssertionError(f"build_chart.py {args} failed: {result.stderr}")
+            cls._cache[args] = (path, read_chart_file(path))
+        return cls._cache[args]

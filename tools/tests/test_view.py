@@ -1,0 +1,115 @@
+"""The camera model of the view helper, the default view's fit, the colours, and the preview."""
+
+import os
+import unittest
+
+import support
+from chartbuild import palette as P
+from chartbuild.camera import View, fit_view, fits, outline_points, project, screen_extent, \
+    to_camera, view_from_position
+from chartbuild.chart_file import Chart, ChartHeader, read_chart
+from chartbuild.preview import render, write_png
+
+SHIFT = 8
+
+
+class CameraModel(unittest.TestCase):
+    def test_projection_of_camera_space_points(self):
+        still = View(0, 0, 0, 0, 0)
+        cases = [((2, 0, 2), 416), ((1, 0, 2), 288), ((-10, 0, 20), 32)]
+        for point, column in cases:
+            with self.subTest(point=point):
+                self.assertAlmostEqual(project(still, SHIFT, *point)[0], column)
+        self.assertIsNone(project(still, SHIFT, 0, 0, 1), "on the near plane counts as behind")
+
+    def test_default_view_words(self):
+        # x and z are negated on use and y is not: the camera stands over grid (100, 50),
+        # 200 units above height 0.
+        view = View(x=100, z=50, y=200, pitch=0, yaw=0)
+        self.assertEqual(to_camera(view, 100, -200, 50), (0, 0, 0))
+        col, row = project(view, SHIFT, 100, 0, 150)
+        self.assertEqual((col, row), (160, 100 + 200 * 256 / 100))
+
+    def test_negative_pitch_looks_down_and_positive_yaw_turns_right(self):
+        ahead_below = (0, 0, 100)            # 100 ahead on the ground, camera 100 above it
+        self.assertGreater(project(View(0, 0, 100, 0, 0), SHIFT, *ahead_below)[1], 199)
+        self.assertAlmostEqual(project(View(0, 0, 100, -128, 0), SHIFT, *ahead_below)[1], 100)
+        turned = View(0, 0, 0, 0, 256)       # a quarter turn to the right: +x lies ahead
+        self.assertAlmostEqual(project(turned, SHIFT, 100, 0, 0)[0], 160)
+        self.assertAlmostEqual(project(turned, SHIFT, 100, 0, 50)[0], 32, msg="+z now lies left")
+
+    def test_position_of_a_turned_camera(self):
+        for yaw in (0, 100, -98, 300, 512):
+            with self.subTest(yaw=yaw):
+                view = view_from_position(700, -300, -1200, -160, yaw)
+                x, y, depth = to_camera(view, 700, -1200, -300)
+                self.assertLess(max(abs(x), abs(y), abs(depth)), 1.0)
+
+
+class DefaultViewFit(unittest.TestCase):
+    def setUp(self):
+        path, _ = support.BuiltChart.get()
+        self.chart = read_chart(path)
+        self.points = outline_points(self.chart)
+
+    def test_header_view_shows_the_whole_chart(self):
+        h = self.chart.header
+        view = View(h.default_x, h.default_z, h.default_y, h.default_pitch, h.default_yaw)
+        left, top, right, bottom = screen_extent(view, h.projection_shift, self.points)
+        self.assertTrue(fits((left, top, right, bottom)), (left, top, right, bottom))
+        self.assertGreater(right - left, 200, "the chart fills most of the screen's width")
+
+    def test_fit_is_the_closest_centred_view(self):
+        turned, extent = fit_view(self.chart, pitch=-150, yaw=-60)
+        self.assertTrue(fits(extent, margin=4))
+        self.assertEqual((turned.pitch, turned.yaw), (-150, -60))
+        view, extent = fit_view(self.chart, pitch=-128, yaw=0)
+        self.assertTrue(fits(extent, margin=4))
+        self.assertLess(abs((extent[0] + extent[2]) / 2 - 160), 3)
+        self.assertLess(abs((extent[1] + extent[3]) / 2 - 100), 3)
+        # A step toward the chart along the 45-degree line of sight no longer fits.
+        h = self.chart.header
+        closer = View(view.x, view.z + 20, view.y - 20, view.pitch, view.yaw)
+        self.assertFalse(fits(screen_extent(closer, h.projection_shift, self.points), margin=4))
+
+
+class Colours(unittest.TestCase):
+    def test_shades_follow_the_viewers_palette_rule(self):
+        self.assertEqual([P.shade((63, 0, 0), k)[0] for k in (0, 2, 4, 15)], [59, 51, 43, 0])
+        self.assertEqual([P.shade((48, 0, 0), k)[0] for k in (0, 1, 2)], [45, 42, 39])
+        self.assertEqual([P.shade((0, 0, 0), k)[0] for k in range(16)], list(range(3, 64, 4)))
+
+    def test_chosen_colours_keep_walls_coloured_and_labels_readable(self):
+        table = P.ramp_table()
+        background = P.palette_colour(0, table)
+        self.assertEqual(P.palette_colour(255, table), (63, 63, 63), "white crosshair")
+        stable = P.RAMP_OF_MODE[P.STABLE] * 16
+        self.assertEqual(P.palette_colour(stable + 15, table), (63, 63, 63), "white labels")
+        self.assertLess(sum(P.palette_colour(stable, table)), sum(background),
+                        "stable tops read as black columns on the background")
+        for mode in P.ALL_MODES:
+            if mode == P.STABLE:
+                continue
+            with self.subTest(mode):
+                base = P.RAMP_OF_MODE[mode] * 16
+                top, wall = P.palette_colour(base, table), P.palette_colour(base + 4, table)
+                self.assertGreaterEqual(max(wall), 28, "the darker wall is still coloured")
+                self.assertGreater(sum(top), sum(background) + 60, "tops stand out")
+                self.assertEqual(P.palette_colour(base + 15, table), (0, 0, 0), "black labels")
+
+
+class Preview(unittest.TestCase):
+    def test_column_seen_from_above_fills_the_centre_with_its_top(self):
+        header = ChartHeader(10, 10, 10, 10, SHIFT, 15, 15, 100, -256, 0)
+        chart = Chart(header, P.ramp_table(), [(10, -20, 10, 2)], [(0xFFFF, 0xFFFF)])
+        frame = render(chart, View(15, 15, 100, -256, 0))
+        self.assertEqual(frame[100 * 320 + 150], 2 * 16)
+        self.assertEqual(frame[10 * 320 + 10], 0)
+        path = os.path.join(support.scratch_dir(), "p.png")
+        write_png(path, frame, chart.ramps, zoom=1)
+        with open(path, "rb") as png:
+            self.assertEqual(png.read(8), b"\x89PNG\r\n\x1a\n")
+
+
+if __name__ == "__main__":
+    unittest.main()
