@@ -132,41 +132,44 @@ void WalkEdge(ScreenPoint upper, ScreenPoint lower, int side, int first) {
 
 namespace {
 
-// The fill proper, kept in the projection's own code: handing the four points through a call
-// cost a store-forwarding stall per point.
+// The fill proper, kept in the projection's own code and reading the points in place: copying
+// them whole cost a store-forwarding stall per point.
 [[gnu::always_inline]] inline void FillPolygon(const ScreenPoint points[4]) {
-    ScreenPoint s[4] = {points[0], points[1], points[2], points[3]};
-    int index[4] = {0, 1, 2, 3};
+    // The compare-exchanges order the piece indices by row; S0 to S3 are read through them.
+    int order[4] = {0, 1, 2, 3};
     constexpr int kExchanges[6][2] = {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}};
     for (const auto& pair : kExchanges) {
-        if (s[pair[0]].row > s[pair[1]].row) {
-            std::swap(s[pair[0]], s[pair[1]]);
-            std::swap(index[pair[0]], index[pair[1]]);
+        if (points[order[pair[0]]].row > points[order[pair[1]]].row) {
+            std::swap(order[pair[0]], order[pair[1]]);
         }
     }
-    if (s[3].row < 0 || s[0].row >= kScreenRows) return;
-    if (s[0].row == s[3].row) {
-        FillSingleRow(s);
+    const ScreenPoint& s0 = points[order[0]];
+    const ScreenPoint& s1 = points[order[1]];
+    const ScreenPoint& s2 = points[order[2]];
+    const ScreenPoint& s3 = points[order[3]];
+    if (s3.row < 0 || s0.row >= kScreenRows) return;
+    if (s0.row == s3.row) {
+        FillSingleRow(points);
         return;
     }
-    const int first = static_cast<int>(s[0].row < 0 ? 0 : s[0].row);
-    const int last = static_cast<int>(s[3].row > kLastRow ? kLastRow : s[3].row);
-    const int top = index[0];
-    const int bottom = index[3];
+    const int first = static_cast<int>(s0.row < 0 ? 0 : s0.row);
+    const int last = static_cast<int>(s3.row > kLastRow ? kLastRow : s3.row);
+    const int top = order[0];
+    const int bottom = order[3];
     if ((top ^ bottom) & 1) {
         // Neighbours: side A is their edge, side B runs the other way round the polygon.
         const int other = ((top + 1) & 3) == bottom ? (top + 3) & 3 : (top + 1) & 3;
         const int opposite = (top + 2) & 3;
-        WalkEdge(s[0], s[3], kSideA, first);
-        WalkEdge(s[0], points[other], kSideB, first);
+        WalkEdge(s0, s3, kSideA, first);
+        WalkEdge(s0, points[other], kSideB, first);
         WalkEdge(points[other], points[opposite], kSideB, first);
-        WalkEdge(points[opposite], s[3], kSideB, first);
+        WalkEdge(points[opposite], s3, kSideB, first);
     } else {
         // Opposite corners: S1 and S2 are the neighbours of S0, one on each side.
-        WalkEdge(s[0], s[1], kSideA, first);
-        WalkEdge(s[1], s[3], kSideA, first);
-        WalkEdge(s[0], s[2], kSideB, first);
-        WalkEdge(s[2], s[3], kSideB, first);
+        WalkEdge(s0, s1, kSideA, first);
+        WalkEdge(s1, s3, kSideA, first);
+        WalkEdge(s0, s2, kSideB, first);
+        WalkEdge(s2, s3, kSideB, first);
     }
     if (faceBeingDrawn.labelled && last - first + 1 >= kLabelledRows) {
         drawLabelledRows(first, last);
