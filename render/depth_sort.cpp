@@ -71,8 +71,9 @@ void SortVisibleFaces() {
         ++lowCounts[key & 0xFF];
         ++highCounts[key >> 8];
     }
-    // Low digit first into block 3, then the high digit back into block 1: both passes are
-    // stable, so equal distances keep the gather order.
+    // sound form: the partition sort's 16 rounds of two scans cost more than the whole redraw;
+    // this sort gives the same order. Low digit first into block 3, then the high digit back into
+    // block 1: both passes are stable, so equal distances keep the gather order.
     Scatter(keys, spare, n, 0, lowCounts);
     Scatter(spare, keys, n, 8, highCounts);
     // Block 3 is empty again below the face budget, as every other user of the blocks expects.

@@ -124,8 +124,8 @@ void ClipOneBehind(const CameraPoint c[kCorners], PieceSink sink) {
 CameraPoint TransformCorner(int32_t x, int32_t y, int32_t z) { return Transform(x, y, z); }
 
 CameraPoint NearPlaneCut(const CameraPoint& front, const CameraPoint& behind) {
-    // t carries 16 fraction bits and reaches 65536 when the behind corner lies exactly on the
-    // plane, so it is kept at 32 bits and the cut lands on that corner. The divisor is formed at
+    // sound form: t carries 16 fraction bits and reaches 65536 when the behind corner lies
+    // exactly on the plane, so it is kept at 32 bits and the cut lands on that corner. The divisor is formed at
     // 64 bits and is at least 1 because the front corner comes first.
     const uint64_t ahead = static_cast<uint64_t>(int64_t{front.z} - kNearPlane);
     const uint64_t span = static_cast<uint64_t>(int64_t{front.z} - behind.z);

@@ -99,6 +99,7 @@ void WalkEdge(ScreenPoint upper, ScreenPoint lower, int side, int first) {
     const uint64_t belowScreen = static_cast<uint64_t>(kLastRow - upper.row);
     const uint64_t lastK = dy < belowScreen ? dy : belowScreen;
 
+    // sound form: with wide coordinates an edge may start millions of rows above the screen.
     // The offset of row k is floor((2k|dx| + dy) / 2dy), k|dx|/dy rounded with halves away from
     // the upper point. It is carried as quotient and remainder of that numerator, which grows by
     // 2|dx| per row: no division per row. An edge starting above the screen starts directly at
