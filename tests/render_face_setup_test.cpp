@@ -175,7 +175,7 @@ TEST_F(ClipSquare, OneBehindCoversExactlyTheFrontPart) {
 class FaceValues : public RenderMachine {
 protected:
     void SetUp() override {
-        ChartSpec chart;
+        SmallChart chart;
         chart.columns.push_back(Column{32, 0, 48, 3, 1, 2});
         chart.columns.push_back(Column{48, -16, 48, 3});  // higher: the +x wall takes ramp 3
         chart.columns.push_back(Column{32, 8, 64, 7});    // lower: the +z wall takes the own ramp

@@ -15,7 +15,7 @@ class RenderFrame : public RenderMachine {};
 // A 16 x 16 top face 64 units below the camera, seen straight down with a focal length of 256:
 // 4 pixels per unit, so its corners land 32 pixels either side of the centre.
 TEST_F(RenderFrame, SingleBoxFromAboveFillsItsSquareAndIsPicked) {
-    ChartSpec chart;
+    SmallChart chart;
     chart.columns.push_back(Column{16, 0, 32, 3});
     StartWith(chart);
     Look(-24, 64, -40, 0, kStraightDown);
@@ -37,7 +37,7 @@ TEST_F(RenderFrame, SingleBoxFromAboveFillsItsSquareAndIsPicked) {
 // 192. B is later in the table but nearer, so it is drawn first and keeps columns 160 to 192; it
 // is also the face picked at the centre.
 TEST_F(RenderFrame, NearerBoxHidesTheFartherWhateverTheTableOrder) {
-    ChartSpec chart;
+    SmallChart chart;
     chart.columns.push_back(Column{16, 0, 32, 3});    // A, 64 units down
     chart.columns.push_back(Column{24, -32, 32, 5});  // B, 32 units down
     StartWith(chart);
@@ -60,7 +60,7 @@ TEST_F(RenderFrame, NearerBoxHidesTheFartherWhateverTheTableOrder) {
 // the centre and 8 * 256 / d pixels either side of it at the floor's edges, so row r of the floor
 // reaches r - 100 columns either side; the far edge (depth 252) is at row 108.
 TEST_F(RenderFrame, FloorCrossingTheNearPlaneFillsTheVisibleWedge) {
-    ChartSpec chart;
+    SmallChart chart;
     chart.cellDepth = 256;
     chart.columns.push_back(Column{0, 0, 0, 2});
     StartWith(chart);
@@ -87,7 +87,7 @@ TEST_F(RenderFrame, FloorCrossingTheNearPlaneFillsTheVisibleWedge) {
 // beyond a 16-bit screen coordinate. Row r then reaches 20 * (r - 100) columns either side, so
 // from row 109 on the floor fills whole rows.
 TEST_F(RenderFrame, FloorFarOffAxisAtTheNearPlaneStillFillsWholeRows) {
-    ChartSpec chart;
+    SmallChart chart;
     chart.cellWidth = 320;
     chart.cellDepth = 256;
     chart.columns.push_back(Column{0, 0, 0, 2});

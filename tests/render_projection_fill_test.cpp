@@ -39,7 +39,7 @@ TEST(ProjectCorner, CornerOnTheNearPlaneFarOffAxisIsNotFoldedBack) {
 class Fill : public RenderMachine {
 protected:
     void SetUp() override {
-        ChartSpec chart;
+        SmallChart chart;
         chart.columns.push_back(Column{16, 0, 16, 1});
         StartWith(chart);
         faceBeingDrawn = FaceBeingDrawn{};

@@ -34,7 +34,7 @@ struct Column {
     uint16_t linkZ = kNoLink;
 };
 
-struct ChartSpec {
+struct SmallChart {
     int16_t neutronScale = 16;
     int16_t protonScale = 16;
     int16_t cellWidth = 16;
@@ -95,7 +95,7 @@ struct ChartSpec {
 // A machine with the working memory reserved and the chart loaded, ready for DrawFrame.
 class RenderMachine : public ::testing::Test {
 protected:
-    void StartWith(const ChartSpec& chart) { StartWithBytes(chart.FileBytes()); }
+    void StartWith(const SmallChart& chart) { StartWithBytes(chart.FileBytes()); }
 
     void StartWithBytes(const std::vector<uint8_t>& bytes) {
         platform::RunOptions options;

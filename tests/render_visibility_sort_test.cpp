@@ -16,7 +16,7 @@ namespace {
 class Visibility : public RenderMachine {
 protected:
     void SetUp() override {
-        ChartSpec chart;
+        SmallChart chart;
         for (int z = 0; z < 3; ++z) {
             for (int n = 0; n < 4; ++n) chart.AddGridColumn(n, z, static_cast<int16_t>(n == 1 ? -8 : 0), 2);
         }
@@ -129,7 +129,7 @@ TEST_F(Visibility, FaceBudgetAndRecordLimitEndTheProgramOnlyPastTheirBounds) {
     const platform::RunResult result = platform::ShutDownMachine(255);
     EXPECT_EQ(result.output, "3D engine programmed by Orvandel.\r\n");
 
-    StartWith(ChartSpec{{}, {}, 16, 16, 8, {Column{0, 0, 0, 1}}, {}});
+    StartWith(SmallChart{{}, {}, 16, 16, 8, {Column{0, 0, 0, 1}}, {}});
     recordCount = 15360;  // the gather checks the count before it reads a table
     try {
         SortVisibleFaces();
@@ -143,7 +143,7 @@ class DepthSort : public RenderMachine {
 protected:
     static constexpr int kRecords = 3000;
     void SetUp() override {
-        ChartSpec chart;
+        SmallChart chart;
         for (int i = 0; i < kRecords; ++i) chart.columns.push_back(Column{0, 0, 0, 1});
         StartWith(chart);
     }
