@@ -45,9 +45,12 @@ bool PrepareMachine() {
 
 layout::View ViewNumber(int64_t index) {
     switch (index) {
-        case 0: return layout::WholeChart();
-        case 1: return layout::LowCloseUp();
-        default: return layout::Grazing();
+        case 0:
+            return layout::WholeChart();
+        case 1:
+            return layout::LowCloseUp();
+        default:
+            return layout::Grazing();
     }
 }
 

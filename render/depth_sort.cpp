@@ -18,7 +18,9 @@ constexpr uint16_t kSignBit = 0x8000;  // flipped so that the signed order is th
 constexpr uint8_t kEmptyFill = 0xFF;
 
 // The order key of a distance: flipping the sign bit turns the signed order into the unsigned.
-inline uint16_t OrderKey(uint16_t distance) { return static_cast<uint16_t>(distance ^ kSignBit); }
+inline uint16_t OrderKey(uint16_t distance) {
+    return static_cast<uint16_t>(distance ^ kSignBit);
+}
 
 // Stable scatter of n keys from `from` into `to` by one 8-bit digit of the order key, with the
 // digit counts already taken.
@@ -50,9 +52,12 @@ uint32_t GatherVisibleFaces() {
         const FaceState& faces = faceTable[i];
         const uint8_t flags = faces.flags;
         const uint16_t id = static_cast<uint16_t>(4 * i);
-        if (flags & TopVisible) out[n++] = FaceKey{faces.topDistance, static_cast<uint16_t>(id + kTopFace)};
-        if (flags & WallXVisible) out[n++] = FaceKey{faces.wallXDistance, static_cast<uint16_t>(id + kWallX)};
-        if (flags & WallZVisible) out[n++] = FaceKey{faces.wallZDistance, static_cast<uint16_t>(id + kWallZ)};
+        if (flags & TopVisible)
+            out[n++] = FaceKey{faces.topDistance, static_cast<uint16_t>(id + kTopFace)};
+        if (flags & WallXVisible)
+            out[n++] = FaceKey{faces.wallXDistance, static_cast<uint16_t>(id + kWallX)};
+        if (flags & WallZVisible)
+            out[n++] = FaceKey{faces.wallZDistance, static_cast<uint16_t>(id + kWallZ)};
     }
     return n;
 }

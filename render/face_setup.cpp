@@ -22,25 +22,33 @@ constexpr int kCorners = 4;
 constexpr unsigned kOffsetToFraction14 = 2;  // 16.16 camera offset to 14 fraction bits
 constexpr unsigned kCutFractionBits = 16;
 
-constexpr int Next(int i) { return (i + 1) & 3; }
-constexpr int Prev(int i) { return (i + 3) & 3; }
-constexpr int Opposite(int i) { return (i + 2) & 3; }
+constexpr int Next(int i) {
+    return (i + 1) & 3;
+}
+constexpr int Prev(int i) {
+    return (i + 3) & 3;
+}
+constexpr int Opposite(int i) {
+    return (i + 2) & 3;
+}
 
 // Inlined into the face set-up: a 12-byte result returned from a call is read back through a
 // store-forwarding stall that cost more than the transform itself.
 inline CameraPoint Transform(int32_t x, int32_t y, int32_t z) {
     const int16_t* r = rotationTerms.term;
-    const int32_t cx = Add32(Add32(Mul32(r[0], x), Mul32(r[1], z)),
-                             Sar32(viewState.x, kOffsetToFraction14));
-    const int32_t zh = Add32(Add32(Mul32(r[2], x), Mul32(r[3], z)),
-                             Sar32(viewState.z, kOffsetToFraction14));
+    const int32_t cx =
+        Add32(Add32(Mul32(r[0], x), Mul32(r[1], z)), Sar32(viewState.x, kOffsetToFraction14));
+    const int32_t zh =
+        Add32(Add32(Mul32(r[2], x), Mul32(r[3], z)), Sar32(viewState.z, kOffsetToFraction14));
     const int32_t yh = Add32(Mul32(y, kNearPlane), Sar32(viewState.y, kOffsetToFraction14));
     const int32_t cy = Add32(MulShift(r[4], yh, 14), MulShift(r[5], zh, 14));
     const int32_t cz = Add32(MulShift(r[6], yh, 14), MulShift(r[7], zh, 14));
     return CameraPoint{cx, cy, cz};
 }
 
-bool IsBehind(const CameraPoint& p) { return p.z <= kNearPlane; }
+bool IsBehind(const CameraPoint& p) {
+    return p.z <= kNearPlane;
+}
 
 CameraPoint Difference(const CameraPoint& a, const CameraPoint& b) {
     return CameraPoint{Sub32(a.x, b.x), Sub32(a.y, b.y), Sub32(a.z, b.z)};
@@ -55,7 +63,9 @@ CameraPoint CutThroughScratch(const CameraPoint& front, const CameraPoint& behin
                         CameraPoint{scratch[1][0], scratch[1][1], scratch[1][2]});
 }
 
-FacePiece PieceOf(const CameraPoint c[kCorners]) { return FacePiece{{c[0], c[1], c[2], c[3]}}; }
+FacePiece PieceOf(const CameraPoint c[kCorners]) {
+    return FacePiece{{c[0], c[1], c[2], c[3]}};
+}
 
 int FirstIndex(const CameraPoint c[kCorners], bool behind) {
     for (int i = 0; i < kCorners; ++i) {
@@ -121,12 +131,14 @@ void ClipOneBehind(const CameraPoint c[kCorners], PieceSink sink) {
 
 }  // namespace
 
-CameraPoint TransformCorner(int32_t x, int32_t y, int32_t z) { return Transform(x, y, z); }
+CameraPoint TransformCorner(int32_t x, int32_t y, int32_t z) {
+    return Transform(x, y, z);
+}
 
 CameraPoint NearPlaneCut(const CameraPoint& front, const CameraPoint& behind) {
     // sound form: t carries 16 fraction bits and reaches 65536 when the behind corner lies
-    // exactly on the plane, so it is kept at 32 bits and the cut lands on that corner. The divisor is formed at
-    // 64 bits and is at least 1 because the front corner comes first.
+    // exactly on the plane, so it is kept at 32 bits and the cut lands on that corner. The divisor
+    // is formed at 64 bits and is at least 1 because the front corner comes first.
     const uint64_t ahead = static_cast<uint64_t>(int64_t{front.z} - kNearPlane);
     const uint64_t span = static_cast<uint64_t>(int64_t{front.z} - behind.z);
     const int32_t t = static_cast<int32_t>((ahead << kCutFractionBits) / span);
@@ -184,11 +196,20 @@ void ClipAndHandOn(const CameraPoint corners[4], PieceSink sink) {
     for (int i = 0; i < kCorners; ++i) behind = static_cast<uint8_t>(behind + IsBehind(corners[i]));
     faultRecord.cornersBehind = behind;
     switch (behind) {
-        case 0: sink(PieceOf(corners), PieceKind::Ordinary); break;
-        case 1: ClipOneBehind(corners, sink); break;
-        case 2: ClipTwoBehind(corners, sink); break;
-        case 3: ClipThreeBehind(corners, sink); break;
-        default: break;  // wholly behind: nothing to draw
+        case 0:
+            sink(PieceOf(corners), PieceKind::Ordinary);
+            break;
+        case 1:
+            ClipOneBehind(corners, sink);
+            break;
+        case 2:
+            ClipTwoBehind(corners, sink);
+            break;
+        case 3:
+            ClipThreeBehind(corners, sink);
+            break;
+        default:
+            break;  // wholly behind: nothing to draw
     }
 }
 

@@ -25,8 +25,8 @@ struct FacePiece {
 
 // What the drawing of the current face needs; valid until the next face is set up.
 struct FaceBeingDrawn {
-    uint8_t colour;        // ramp * 16 + shade
-    uint8_t labelled;      // the label flag: a top face while labels are on
+    uint8_t colour;           // ramp * 16 + shade
+    uint8_t labelled;         // the label flag: a top face while labels are on
     GridPoint pickCandidate;  // the nuclide's grid x and z for a top face, (0, 0) for a wall
     // From the transformed, unclipped corners of a labelled face: C3, C2 - C3 and C0 - C3.
     CameraPoint labelOrigin;

@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kCentreX = 160;
 constexpr int kCentreY = 100;
-constexpr unsigned kFactorBits = 30;        // f = 2^(30 + shift) / z
+constexpr unsigned kFactorBits = 30;  // f = 2^(30 + shift) / z
 constexpr unsigned kDividendBits = 64;
 constexpr uint64_t kQuotientLimit = uint64_t{1} << 32;  // a larger quotient faults
 
@@ -77,7 +77,8 @@ ScreenPoint ProjectCorner(const CameraPoint& corner, uint8_t shift, uint8_t corn
     const uint64_t depth = static_cast<uint32_t>(corner.z);
     // A shift beyond the design makes the quotient overflow; the processor's divide error ends
     // the program then, with the depth, the shift and the corners left in the dump.
-    const uint64_t factor = exponent < kDividendBits ? (uint64_t{1} << exponent) / depth : kQuotientLimit;
+    const uint64_t factor =
+        exponent < kDividendBits ? (uint64_t{1} << exponent) / depth : kQuotientLimit;
     if (factor >= kQuotientLimit) {
         DivideFault(FaultSite::Projection,
                     WorkingValues{static_cast<uint32_t>(depth),
@@ -181,7 +182,9 @@ namespace {
 
 }  // namespace
 
-void FillQuad(const ScreenPoint points[4]) { FillPolygon(points); }
+void FillQuad(const ScreenPoint points[4]) {
+    FillPolygon(points);
+}
 
 void ProjectAndFill(const FacePiece& piece, PieceKind kind) {
     if (kind == PieceKind::FirstOfOneBehind) faultRecord.projectionHandOff = kHandOffReturn;

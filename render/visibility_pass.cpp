@@ -22,8 +22,8 @@ constexpr unsigned kWidestShift = 16;  // beyond it every quotient but 0 is out 
 
 // The in-view test's bounds for the current chart and view, worked out once per pass.
 struct InViewBounds {
-    uint32_t box;        // twice the cell width: the box around the camera, and the box test
-    int32_t nearDepth;   // twice the cell depth: up to it the box test decides
+    uint32_t box;         // twice the cell width: the box around the camera, and the box test
+    int32_t nearDepth;    // twice the cell depth: up to it the box test decides
     uint32_t columnSpan;  // (160 >> shift) + 1: |X| < columnSpan * D keeps the quotient in view
     uint32_t rowSpan;     // (100 >> shift) + 1
 };
@@ -33,8 +33,8 @@ uint32_t Magnitude16(int16_t value) {
 }
 
 InViewBounds CurrentBounds() {
-    const unsigned shift = chartHeader.projectionShift < kWidestShift ? chartHeader.projectionShift
-                                                                      : kWidestShift;
+    const unsigned shift =
+        chartHeader.projectionShift < kWidestShift ? chartHeader.projectionShift : kWidestShift;
     InViewBounds bounds{};
     // sound form: twice the magnitudes, formed at 32 bits. The sizes a chart holds are positive
     // and give the same values; a saved view with a negative, zero or huge size can neither wrap
@@ -56,14 +56,15 @@ struct CameraOffsets {
 
 CoarsePoint Transform(const RotationTerms& r, const CameraOffsets& offset, int16_t px, int16_t py,
                       int16_t pz) {
-    const int16_t x = Add16(Add16(MulCoordinateFraction(px, r.term[0]),
-                                  MulCoordinateFraction(pz, r.term[1])),
-                            offset.x);
-    const int16_t zh = Add16(Add16(MulCoordinateFraction(px, r.term[2]),
-                                   MulCoordinateFraction(pz, r.term[3])),
-                             offset.z);
+    const int16_t x =
+        Add16(Add16(MulCoordinateFraction(px, r.term[0]), MulCoordinateFraction(pz, r.term[1])),
+              offset.x);
+    const int16_t zh =
+        Add16(Add16(MulCoordinateFraction(px, r.term[2]), MulCoordinateFraction(pz, r.term[3])),
+              offset.z);
     const int16_t yh = Add16(py, offset.y);
-    const int16_t y = Add16(MulCoordinateFraction(yh, r.term[4]), MulCoordinateFraction(zh, r.term[5]));
+    const int16_t y =
+        Add16(MulCoordinateFraction(yh, r.term[4]), MulCoordinateFraction(zh, r.term[5]));
     const int16_t depth =
         Add16(MulCoordinateFraction(yh, r.term[6]), MulCoordinateFraction(zh, r.term[7]));
     return CoarsePoint{x, y, depth};
@@ -96,7 +97,9 @@ CameraOffsets CurrentOffsets() {
 }
 
 // Mean of two heights, rounded toward minus infinity, without overflow.
-int16_t MidHeight(int16_t a, int16_t b) { return Wrap16(Sar32(int32_t{a} + b, 1)); }
+int16_t MidHeight(int16_t a, int16_t b) {
+    return Wrap16(Sar32(int32_t{a} + b, 1));
+}
 
 }  // namespace
 
@@ -111,9 +114,13 @@ CoarsePoint TransformCoarse(int16_t px, int16_t py, int16_t pz) {
     return Transform(rotationTerms, CurrentOffsets(), px, py, pz);
 }
 
-uint16_t FaceDistance(const CoarsePoint& point) { return Distance(point); }
+uint16_t FaceDistance(const CoarsePoint& point) {
+    return Distance(point);
+}
 
-bool IsInView(const CoarsePoint& point) { return InView(CurrentBounds(), point); }
+bool IsInView(const CoarsePoint& point) {
+    return InView(CurrentBounds(), point);
+}
 
 void EnforceFaceBudget(uint32_t count) {
     if (count > kFaceBudget) ExitWithMessage(messages::kCredits, kExitFailure);
@@ -155,8 +162,8 @@ void RunVisibilityPass() {
                 }
             }
             if (flags & HasWallZ) {
-                const CoarsePoint wall = Transform(r, offset, middleX,
-                                                   MidHeight(n.height, n.heightZ), Add16(n.z, depth));
+                const CoarsePoint wall = Transform(
+                    r, offset, middleX, MidHeight(n.height, n.heightZ), Add16(n.z, depth));
                 faces.wallZDistance = Distance(wall);
                 if (InView(bounds, wall)) {
                     flags |= WallZVisible;

@@ -15,7 +15,7 @@ extern RotationTerms rotationTerms;
 // Visibility bits set by the last pass.
 extern uint16_t visibleFaceCount;
 
-constexpr uint16_t kFaceBudget = 16000;  // keys that fill one sort block
+constexpr uint16_t kFaceBudget = 16000;     // keys that fill one sort block
 constexpr int16_t kSquareRootDepth = 1000;  // nearer faces are ordered by true distance
 
 // cos(yaw), -sin(yaw), sin(yaw), cos(yaw), cos(pitch), sin(pitch), -sin(pitch), cos(pitch).

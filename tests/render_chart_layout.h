@@ -63,9 +63,9 @@ inline LaidOutChart NuclideBand(uint32_t seed = 0) {
                 height = -scramble.Below(120) + 20;
                 ramp = static_cast<uint8_t>(scramble.Below(16));
             }
-            chart.columns.push_back(LaidOutColumn{static_cast<int16_t>(n * kCell),
-                                                  static_cast<int16_t>(height),
-                                                  static_cast<int16_t>(z * kCell), ramp, 0xFFFF, 0xFFFF});
+            chart.columns.push_back(
+                LaidOutColumn{static_cast<int16_t>(n * kCell), static_cast<int16_t>(height),
+                              static_cast<int16_t>(z * kCell), ramp, 0xFFFF, 0xFFFF});
         }
     }
     auto indexOf = [&](int n, int z) -> uint16_t {
@@ -140,15 +140,25 @@ inline View ViewFrom(const char* name, int ex, int ey, int ez, int yaw, int pitc
     const SineCosine turn = SinCos(static_cast<uint16_t>(yaw));
     const int32_t x = (turn.cosine * ex - turn.sine * ez) >> 14;
     const int32_t z = (turn.sine * ex + turn.cosine * ez) >> 14;
-    return View{name, static_cast<int16_t>(-x), static_cast<int16_t>(-ey), static_cast<int16_t>(-z),
-                static_cast<uint16_t>(yaw), static_cast<uint16_t>(pitch)};
+    return View{name,
+                static_cast<int16_t>(-x),
+                static_cast<int16_t>(-ey),
+                static_cast<int16_t>(-z),
+                static_cast<uint16_t>(yaw),
+                static_cast<uint16_t>(pitch)};
 }
 
 // The three benchmark views: the whole chart from straight above, a low close-up just over the
 // tallest columns of the lead region (many faces reach behind the camera), and a grazing view
 // along the band from its light end.
-inline View WholeChart() { return ViewFrom("whole-chart", 1416, -2700, 952, 0, -256); }
-inline View LowCloseUp() { return ViewFrom("low-close-up", 2016, -70, 1250, 0, -100); }
-inline View Grazing() { return ViewFrom("grazing", -200, -150, -150, 160, -20); }
+inline View WholeChart() {
+    return ViewFrom("whole-chart", 1416, -2700, 952, 0, -256);
+}
+inline View LowCloseUp() {
+    return ViewFrom("low-close-up", 2016, -70, 1250, 0, -100);
+}
+inline View Grazing() {
+    return ViewFrom("grazing", -200, -150, -150, 160, -20);
+}
 
 }  // namespace nuclide3d::layout

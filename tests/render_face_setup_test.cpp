@@ -6,8 +6,8 @@
 
 #include "render/face_setup.h"
 #include "render/visibility_pass.h"
-#include "shell/divide_error.h"
 #include "render_test_support.h"
+#include "shell/divide_error.h"
 
 namespace nuclide3d::testing {
 namespace {
@@ -27,7 +27,9 @@ void Capture(const FacePiece& piece, PieceKind kind) {
     captured.push_back(c);
 }
 
-CameraPoint At(int32_t x, int32_t y, int32_t z) { return CameraPoint{x, y, z}; }
+CameraPoint At(int32_t x, int32_t y, int32_t z) {
+    return CameraPoint{x, y, z};
+}
 
 // Twice the signed area of a polygon in the x-z plane.
 int64_t TwiceArea(const std::vector<CameraPoint>& p) {
@@ -62,7 +64,7 @@ TEST(Clipping, CornersBehindDecideThePieces) {
                           {{kUnit, 2 * kUnit, 3 * kUnit, 3 * kUnit}, 2},
                           {{kUnit, kUnit, 3 * kUnit, 3 * kUnit}, 1},
                           {{kUnit, kUnit, kUnit, 3 * kUnit}, 1},
-                          {{kUnit, kUnit, kUnit, kUnit}, 0},               // exactly on the plane
+                          {{kUnit, kUnit, kUnit, kUnit}, 0},  // exactly on the plane
                           {{-kUnit, -kUnit, 0, -5 * kUnit}, 0}};
     for (const Case& c : cases) {
         CameraPoint corners[4];
@@ -84,7 +86,7 @@ TEST(Clipping, CornersBehindDecideThePieces) {
 // A square in the x-z plane, x from 0 to 4 and z from 0 to 4 units ahead of a plane at z = 1:
 // cycle (0,0) (4,0) (4,4) (0,4), rotated so that the corner behind moves around.
 class ClipSquare : public ::testing::Test {
-protected:
+   protected:
     static void Square(int shiftZ, CameraPoint corners[4]) {
         const int32_t xs[4] = {0, 4, 4, 0};
         const int32_t zs[4] = {0, 0, 4, 4};
@@ -94,16 +96,15 @@ protected:
 
 TEST_F(ClipSquare, ThreeBehindGiveATriangleWithRepeatedCorner) {
     // Only corner 2 in front: a corner at (4, 4) with the plane crossing its two edges.
-    CameraPoint c[4] = {At(0, 0, 0), At(4 * kUnit, 0, 0), At(4 * kUnit, 0, 4 * kUnit),
-                        At(0, 0, 0)};
+    CameraPoint c[4] = {At(0, 0, 0), At(4 * kUnit, 0, 0), At(4 * kUnit, 0, 4 * kUnit), At(0, 0, 0)};
     captured.clear();
     ClipAndHandOn(c, Capture);
     ASSERT_EQ(captured.size(), 1u);
     const FacePiece& p = captured[0].piece;
     EXPECT_EQ(p.corner[2], c[2]);
-    EXPECT_EQ(p.corner[3], p.corner[0]);                    // next(f) and opp(f) both take N
-    EXPECT_EQ(p.corner[1], At(4 * kUnit, 0, kUnit));        // P on the edge toward corner 1
-    EXPECT_EQ(p.corner[3], At(kUnit, 0, kUnit));            // N on the edge toward corner 3
+    EXPECT_EQ(p.corner[3], p.corner[0]);              // next(f) and opp(f) both take N
+    EXPECT_EQ(p.corner[1], At(4 * kUnit, 0, kUnit));  // P on the edge toward corner 1
+    EXPECT_EQ(p.corner[3], At(kUnit, 0, kUnit));      // N on the edge toward corner 3
 }
 
 TEST_F(ClipSquare, TwoBehindReplaceEachByTheCutTowardItsFrontNeighbour) {
@@ -130,7 +131,8 @@ TEST_F(ClipSquare, TwoBehindReplaceEachByTheCutTowardItsFrontNeighbour) {
 TEST_F(ClipSquare, OneBehindCoversExactlyTheFrontPart) {
     for (int k = 0; k < 4; ++k) {
         // A diamond with its near corner (index k) half a unit ahead of the camera.
-        const CameraPoint diamond[4] = {At(2 * kUnit, 0, kUnit / 2), At(4 * kUnit, 0, 5 * kUnit / 2),
+        const CameraPoint diamond[4] = {At(2 * kUnit, 0, kUnit / 2),
+                                        At(4 * kUnit, 0, 5 * kUnit / 2),
                                         At(2 * kUnit, 0, 9 * kUnit / 2), At(0, 0, 5 * kUnit / 2)};
         CameraPoint c[4];
         for (int i = 0; i < 4; ++i) c[(k + i) & 3] = diamond[i];
@@ -173,7 +175,7 @@ TEST_F(ClipSquare, OneBehindCoversExactlyTheFrontPart) {
 }
 
 class FaceValues : public RenderMachine {
-protected:
+   protected:
     void SetUp() override {
         SmallChart chart;
         chart.columns.push_back(Column{32, 0, 48, 3, 1, 2});
@@ -194,8 +196,8 @@ TEST_F(FaceValues, ColourLabelFlagAndPickCandidateFollowTheKind) {
         uint8_t labelled;
         GridPoint candidate;
     };
-    const Case cases[] = {{1, 48, 1, {32, 48}}, {2, 50, 0, {0, 0}}, {3, 52, 0, {0, 0}},
-                          {9, 112, 1, {32, 64}}};
+    const Case cases[] = {
+        {1, 48, 1, {32, 48}}, {2, 50, 0, {0, 0}}, {3, 52, 0, {0, 0}}, {9, 112, 1, {32, 64}}};
     for (const Case& c : cases) {
         SetUpFace(c.id, corners);
         EXPECT_EQ(faceBeingDrawn.colour, c.colour) << c.id;
@@ -220,7 +222,8 @@ TEST_F(FaceValues, CornersFollowTheFaceTableWithCameraOffsetAfterYaw) {
     // A quarter turn of yaw: x' = -z, z' = x before the offsets.
     ComputeRotationTerms(256, 0);
     SetUpFace(1, corners);  // top face corner 0 at (32, 0, 48)
-    EXPECT_EQ(corners[0], At(-48 * kUnit - 32 * kUnit, 10 * kUnit + kUnit / 2, 32 * kUnit - 40 * kUnit));
+    EXPECT_EQ(corners[0],
+              At(-48 * kUnit - 32 * kUnit, 10 * kUnit + kUnit / 2, 32 * kUnit - 40 * kUnit));
 }
 
 TEST_F(FaceValues, LabelVectorsAreTheSameWhetherTheFaceIsClippedOrNot) {

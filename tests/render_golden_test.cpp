@@ -42,7 +42,9 @@ const Scene kScenes[] = {
     {layout::ViewFrom("scrambled-inside", 1500, -30, 900, 150, -30), 5, 1, 1},
 };
 
-std::string GoldenPath() { return std::string(NUCLIDE3D_SOURCE_DIR) + "/tests/golden/render_frames.txt"; }
+std::string GoldenPath() {
+    return std::string(NUCLIDE3D_SOURCE_DIR) + "/tests/golden/render_frames.txt";
+}
 
 void WritePicture(const std::string& path, const uint8_t* frame) {
     std::ofstream out(path, std::ios::binary);
@@ -88,7 +90,8 @@ TEST_F(GoldenFrames, LargerScenesDrawTheRecordedFrames) {
                       Crc32(workingMemory.backBuffer, 64000), selectedNuclide.x, selectedNuclide.z);
         rewritten << line << "\n";
         if (images != nullptr) {
-            WritePicture(std::string(images) + "/" + scene.view.name + ".ppm", workingMemory.backBuffer);
+            WritePicture(std::string(images) + "/" + scene.view.name + ".ppm",
+                         workingMemory.backBuffer);
         }
         if (!update) {
             EXPECT_EQ(recorded[scene.view.name], line) << "scene " << scene.view.name;

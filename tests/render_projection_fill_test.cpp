@@ -20,9 +20,9 @@ TEST(ProjectCorner, WorkedColumnsWithShiftEight) {
         int64_t column;
     };
     const Case cases[] = {{kUnit, kUnit, 416},
-                          {10 * kUnit, 20 * kUnit, 287},   // f truncated: one short of 288
-                          {-10 * kUnit, 20 * kUnit, 32},   // rounded toward minus infinity
-                          {kUnit, 2 * kUnit, 288}};        // f exact
+                          {10 * kUnit, 20 * kUnit, 287},  // f truncated: one short of 288
+                          {-10 * kUnit, 20 * kUnit, 32},  // rounded toward minus infinity
+                          {kUnit, 2 * kUnit, 288}};       // f exact
     for (const Case& c : cases) {
         const ScreenPoint p = ProjectCorner(CameraPoint{c.x, c.x, c.z}, 8, 4);
         EXPECT_EQ(p.column, c.column) << c.x << "/" << c.z;
@@ -37,7 +37,7 @@ TEST(ProjectCorner, CornerOnTheNearPlaneFarOffAxisIsNotFoldedBack) {
 }
 
 class Fill : public RenderMachine {
-protected:
+   protected:
     void SetUp() override {
         SmallChart chart;
         chart.columns.push_back(Column{16, 0, 16, 1});
@@ -189,7 +189,7 @@ TEST_F(Fill, LabelledPolygonOfEightRowsGoesToTheLabelMapper) {
     drawLabelledRows = RecordHandOff;
     handOff = HandOff{};
     faceBeingDrawn.labelled = 1;
-    Rectangle(10, 20, -5, 2);  // rows 0 to 2 after limiting: 3 rows
+    Rectangle(10, 20, -5, 2);   // rows 0 to 2 after limiting: 3 rows
     Rectangle(10, 20, 40, 46);  // 7 rows
     EXPECT_EQ(handOff.calls, 0);
     EXPECT_EQ(CountColour(7), 3 * 11 + 7 * 11);

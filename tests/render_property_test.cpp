@@ -19,7 +19,7 @@ constexpr int kBlockBytes = 65536;  // the back buffer's block; the rest of it m
 constexpr uint8_t kPattern = 0xA5;
 
 class RenderProperties : public RenderMachine {
-protected:
+   protected:
     // Colours a face of this chart can be drawn in: each top face's shade 0 (and shade 15, the
     // label ink), each existing wall's shade 2 or 4.
     static std::set<uint8_t> ChartColours() {
@@ -35,7 +35,8 @@ protected:
     }
     static std::set<std::pair<int16_t, int16_t>> TopFaces() {
         std::set<std::pair<int16_t, int16_t>> places = {{0, 0}};
-        for (uint16_t i = 0; i < recordCount; ++i) places.insert({chartTable[i].x, chartTable[i].z});
+        for (uint16_t i = 0; i < recordCount; ++i)
+            places.insert({chartTable[i].x, chartTable[i].z});
         return places;
     }
 
@@ -50,9 +51,10 @@ protected:
         std::vector<uint8_t> first;
         int drawn = 0;
         for (int view = 0; view < views; ++view) {
-            const layout::View v = layout::ViewFrom(
-                "random", low + random.Below(high - low), random.Below(heightReach * 5 / 4) - heightReach,
-                low + random.Below(high - low), random.Below(65536), random.Below(65536));
+            const layout::View v = layout::ViewFrom("random", low + random.Below(high - low),
+                                                    random.Below(heightReach * 5 / 4) - heightReach,
+                                                    low + random.Below(high - low),
+                                                    random.Below(65536), random.Below(65536));
             Look(v.x, v.y, v.z, v.yaw, v.pitch);
             viewState.x += random.Below(65536);  // a fraction of a unit
             viewState.labelsOn = static_cast<uint8_t>(random.Below(2));
@@ -61,10 +63,11 @@ protected:
             first = Frame();
             const GridPoint pick = selectedNuclide;
             for (int i = 0; i < kFrameBytes; ++i) {
-                ASSERT_TRUE(colours.count(first[i])) << "view " << view << " pixel " << i << " = "
-                                                     << int{first[i]};
+                ASSERT_TRUE(colours.count(first[i]))
+                    << "view " << view << " pixel " << i << " = " << int{first[i]};
             }
-            for (int i = 0; i < kBlockBytes - kFrameBytes; ++i) ASSERT_EQ(slack[i], kPattern) << view;
+            for (int i = 0; i < kBlockBytes - kFrameBytes; ++i)
+                ASSERT_EQ(slack[i], kPattern) << view;
             ASSERT_EQ(spanStorage.guardWord, kGuardMarker) << view;
             ASSERT_TRUE(tops.count({pick.x, pick.z})) << view;
             DrawFrame();
@@ -94,7 +97,8 @@ TEST_F(RenderProperties, RandomViewsOfFarFlungColumns) {
         chart.columns.push_back(layout::LaidOutColumn{
             static_cast<int16_t>(random.Below(16000) - 8000),
             static_cast<int16_t>(random.Below(4000) - 2000),
-            static_cast<int16_t>(random.Below(16000) - 8000), static_cast<uint8_t>(random.Below(16)),
+            static_cast<int16_t>(random.Below(16000) - 8000),
+            static_cast<uint8_t>(random.Below(16)),
             static_cast<uint16_t>(random.Below(3) ? random.Below(400) : 0xFFFF),
             static_cast<uint16_t>(random.Below(3) ? random.Below(400) : 0xFFFF)});
     }

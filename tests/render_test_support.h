@@ -71,7 +71,7 @@ struct SmallChart {
         word(cellDepth);
         bytes.push_back(projectionShift);
         for (int i = 0; i < 5; ++i) word(0);  // default view: the tests set their own
-        word(16);                            // one ramp entry per ramp number
+        word(16);                             // one ramp entry per ramp number
         for (int ramp = 0; ramp < 16; ++ramp) {
             bytes.insert(bytes.end(), {static_cast<uint8_t>(ramp), static_cast<uint8_t>(ramp * 4),
                                        static_cast<uint8_t>(63 - ramp * 4), 32});
@@ -94,7 +94,7 @@ struct SmallChart {
 
 // A machine with the working memory reserved and the chart loaded, ready for DrawFrame.
 class RenderMachine : public ::testing::Test {
-protected:
+   protected:
     void StartWith(const SmallChart& chart) { StartWithBytes(chart.FileBytes()); }
 
     void StartWithBytes(const std::vector<uint8_t>& bytes) {
@@ -104,7 +104,8 @@ protected:
         LoadProgramImage();
         ReserveWorkingMemory();
         PrepareBuffers();
-        const std::string path = ::testing::TempDir() + "render_chart_" + std::to_string(::getpid()) + ".bin";
+        const std::string path =
+            ::testing::TempDir() + "render_chart_" + std::to_string(::getpid()) + ".bin";
         std::FILE* file = std::fopen(path.c_str(), "wb");
         ASSERT_NE(file, nullptr);
         std::fwrite(bytes.data(), 1, bytes.size(), file);
@@ -136,7 +137,7 @@ protected:
         return std::vector<uint8_t>(workingMemory.backBuffer, workingMemory.backBuffer + 64000);
     }
 
-private:
+   private:
     bool started_ = false;
 };
 

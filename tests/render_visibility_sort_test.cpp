@@ -14,11 +14,12 @@ namespace nuclide3d::testing {
 namespace {
 
 class Visibility : public RenderMachine {
-protected:
+   protected:
     void SetUp() override {
         SmallChart chart;
         for (int z = 0; z < 3; ++z) {
-            for (int n = 0; n < 4; ++n) chart.AddGridColumn(n, z, static_cast<int16_t>(n == 1 ? -8 : 0), 2);
+            for (int n = 0; n < 4; ++n)
+                chart.AddGridColumn(n, z, static_cast<int16_t>(n == 1 ? -8 : 0), 2);
         }
         chart.LinkGrid();
         StartWith(chart);
@@ -45,14 +46,15 @@ TEST_F(Visibility, InViewTestBoundaries) {
         bool inView;
     };
     const Case cases[] = {
-        {32, 32, 32, true},   {33, 0, 32, false},  {0, 33, 32, false},  // box test at D = 32
-        {32, 0, 33, true},    {33, 0, 33, false},  {0, 33, 33, false},  // screen test: |X| < D
-        {0, 0, -32, true},    {0, 0, -33, false},  {32, 0, -32, true},
+        {32, 32, 32, true},     {33, 0, 32, false},     {0, 33, 32, false},  // box test at D = 32
+        {32, 0, 33, true},      {33, 0, 33, false},     {0, 33, 33, false},  // screen test: |X| < D
+        {0, 0, -32, true},      {0, 0, -33, false},     {32, 0, -32, true},
         {999, 999, 1000, true}, {1000, 0, 1000, false}, {-999, -999, 1000, true},
         {32767, 0, 200, false}, {0, 0, 32767, true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(IsInView(Point(c.x, c.y, c.depth)), c.inView) << c.x << "," << c.y << "," << c.depth;
+        EXPECT_EQ(IsInView(Point(c.x, c.y, c.depth)), c.inView)
+            << c.x << "," << c.y << "," << c.depth;
     }
     // A shift of 7 doubles the columns: |X| < 2D; rows stay |Y| < D.
     chartHeader.projectionShift = 7;
@@ -79,8 +81,8 @@ TEST_F(Visibility, OddCellSizesFromASavedViewNeverBreakTheTest) {
     Look(0, 0, 0, 0, 0);
     chartHeader.cellWidth = 16;
     chartHeader.cellDepth = 0;
-    EXPECT_TRUE(IsInView(Point(0, 0, 0)));   // box of twice the width around the camera
-    EXPECT_TRUE(IsInView(Point(0, 0, 1)));   // screen test from depth 1
+    EXPECT_TRUE(IsInView(Point(0, 0, 0)));  // box of twice the width around the camera
+    EXPECT_TRUE(IsInView(Point(0, 0, 1)));  // screen test from depth 1
     EXPECT_FALSE(IsInView(Point(1, 0, 1)));
 }
 
@@ -140,7 +142,7 @@ TEST_F(Visibility, FaceBudgetAndRecordLimitEndTheProgramOnlyPastTheirBounds) {
 }
 
 class DepthSort : public RenderMachine {
-protected:
+   protected:
     static constexpr int kRecords = 3000;
     void SetUp() override {
         SmallChart chart;
@@ -166,13 +168,15 @@ protected:
     }
     static std::vector<uint16_t> SortedIds() {
         std::vector<uint16_t> ids;
-        for (uint32_t i = 0; i < visibleFaceCount; ++i) ids.push_back(workingMemory.sortBlocks[0][i].faceId);
+        for (uint32_t i = 0; i < visibleFaceCount; ++i)
+            ids.push_back(workingMemory.sortBlocks[0][i].faceId);
         return ids;
     }
     static void ExpectBlocksTwoToFourEmpty() {
         for (int block = 1; block < 4; ++block) {
             for (uint32_t slot = 0; slot < kSortSlots; ++slot) {
-                ASSERT_TRUE(IsEmptySlot(workingMemory.sortBlocks[block][slot])) << block << ":" << slot;
+                ASSERT_TRUE(IsEmptySlot(workingMemory.sortBlocks[block][slot]))
+                    << block << ":" << slot;
             }
         }
     }
@@ -182,8 +186,8 @@ TEST_F(DepthSort, EqualDistancesKeepGatherOrderAndNegativeOnesComeFirst) {
     // -1 hides a face; 0x8000 and 0xFFFF read as negative distances.
     SetFaces({{5, 5, 5}, {0xFFFF, -1, 5}, {0, 0x8000, 7}, {5, -1, 0x7FFF}});
     SortVisibleFaces();
-    const std::vector<uint16_t> expected = {4 * 2 + 2, 4 * 1 + 1, 4 * 2 + 1, 1, 2, 3, 4 * 1 + 3,
-                                            4 * 3 + 1, 4 * 2 + 3, 4 * 3 + 3};
+    const std::vector<uint16_t> expected = {4 * 2 + 2, 4 * 1 + 1, 4 * 2 + 1, 1,         2,
+                                            3,         4 * 1 + 3, 4 * 3 + 1, 4 * 2 + 3, 4 * 3 + 3};
     EXPECT_EQ(SortedIds(), expected);
     ExpectBlocksTwoToFourEmpty();
 }
@@ -205,7 +209,8 @@ TEST_F(DepthSort, FastSortMatchesThePartitionSort) {
         std::vector<std::array<int, 3>> faces(static_cast<size_t>(records));
         const int spread = records % 2 ? 8 : 65536;  // few distinct values, or all of them
         for (auto& f : faces) {
-            for (int& d : f) d = random() % 4 == 0 ? -1 : static_cast<int>(random() % spread) * (65536 / spread);
+            for (int& d : f)
+                d = random() % 4 == 0 ? -1 : static_cast<int>(random() % spread) * (65536 / spread);
         }
         SetFaces(faces);
         SortVisibleFaces();
