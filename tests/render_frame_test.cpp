@@ -4,6 +4,7 @@
 
 #include "render/pick.h"
 #include "render_test_support.h"
+#include "test_support.h"
 
 namespace nuclide3d::testing {
 namespace {
@@ -104,6 +105,40 @@ TEST_F(RenderFrame, FloorFarOffAxisAtTheNearPlaneStillFillsWholeRows) {
         }
     }
     EXPECT_EQ(Pixel(160, 108), 32);
+}
+
+// The whole program: the box of the first test as the chart's default view; Space over it writes
+// N = 16 / 16 and Z = 32 / 16; with the camera turned away Space only beeps.
+TEST(RenderedProgram, SpaceOverAColumnChoosesItAndOverTheBackgroundBeeps) {
+    ScratchDirectory scratch;
+    ChartDescription chart;
+    chart.neutronScale = 16;
+    chart.protonScale = 16;
+    chart.cellWidth = 16;
+    chart.cellDepth = 16;
+    chart.defaultX = 24;
+    chart.defaultZ = 40;
+    chart.defaultY = 64;
+    chart.defaultPitch = kStraightDown;
+    chart.entries = {{16, 0, 32, 1}};
+    WriteBytes("nuc.bin", ChartBytes(chart));
+
+    const platform::RunResult shot = RunHeadless("Space\n");
+    EXPECT_EQ(shot.exitCode, 0);
+    EXPECT_EQ(shot.output, "You shot a nuclide !\r\n3D engine programmed by Orvandel.\r\n");
+    EXPECT_EQ(ReadBytes("config.nz"), std::string("\x01\x00\x02\x00", 4));
+    ASSERT_EQ(shot.screen.size(), 64000u);
+    EXPECT_EQ(shot.screen[100 * 320 + 130], 16);  // the top face, shade 0 of ramp 1
+    EXPECT_EQ(shot.screen[10 * 320 + 10], 0);
+
+    std::filesystem::remove("config.nz");
+    std::filesystem::remove("config.kiv");
+    chart.defaultPitch = 0;  // level: the box lies below the view
+    WriteBytes("nuc.bin", ChartBytes(chart));
+    const platform::RunResult missed = RunHeadless("Space\nEsc\n");
+    EXPECT_EQ(missed.exitCode, 0);
+    EXPECT_EQ(missed.output, "\a3D engine programmed by Orvandel.\r\n");
+    EXPECT_FALSE(std::filesystem::exists("config.nz"));
 }
 
 }  // namespace
