@@ -21,6 +21,7 @@ namespace {
 constexpr int kCorners = 4;
 constexpr unsigned kOffsetToFraction14 = 2;  // 16.16 camera offset to 14 fraction bits
 constexpr unsigned kCutFractionBits = 16;
+constexpr unsigned kPitchFractionBits = 14;  // each pitch product keeps 14 fraction bits
 
 constexpr int Next(int i) {
     return (i + 1) & 3;
@@ -41,8 +42,10 @@ inline CameraPoint Transform(int32_t x, int32_t y, int32_t z) {
     const int32_t zh =
         Add32(Add32(Mul32(r[2], x), Mul32(r[3], z)), Sar32(viewState.z, kOffsetToFraction14));
     const int32_t yh = Add32(Mul32(y, kNearPlane), Sar32(viewState.y, kOffsetToFraction14));
-    const int32_t cy = Add32(MulShift(r[4], yh, 14), MulShift(r[5], zh, 14));
-    const int32_t cz = Add32(MulShift(r[6], yh, 14), MulShift(r[7], zh, 14));
+    const int32_t cy =
+        Add32(MulShift(r[4], yh, kPitchFractionBits), MulShift(r[5], zh, kPitchFractionBits));
+    const int32_t cz =
+        Add32(MulShift(r[6], yh, kPitchFractionBits), MulShift(r[7], zh, kPitchFractionBits));
     return CameraPoint{cx, cy, cz};
 }
 
