@@ -31,26 +31,30 @@ uint8_t* PaletteSaveArea() { return reinterpret_cast<uint8_t*>(workingMemory.sor
 
 void LayOutText(platform::FileHandle file) {
     uint8_t* screen = platform::TextScreen();
-    int cell = 0;             // current cell, row * 80 + column
-    int columnsLeft = platform::kTextColumns;
+    int lineRow = 0;     // the row on which the current line began
+    int lineLength = 0;  // characters of the current line placed so far
     uint8_t attribute = kTitleAttribute;
     uint8_t byte;
-    while (platform::ReadFile(file, &byte, 1) == 1) {
+    // sound form: a line that begins below the last row can show nothing, so the layout stops
+    // there, and a line's count stops at the screen's end; the counts stay bounded however large
+    // the file is.
+    while (lineRow < platform::kTextRows && platform::ReadFile(file, &byte, 1) == 1) {
         if (byte == kLineFeed) continue;
         if (byte == kCarriageReturn) {
-            // Back to the row below the one where this line began, also after a run-on line.
-            cell += columnsLeft;
-            columnsLeft = platform::kTextColumns;
+            // The next line starts one row below this one's start, also after a run-on line, whose
+            // overflow it then writes over.
+            ++lineRow;
+            lineLength = 0;
             attribute = kTextAttribute;
             continue;
         }
-        // Text below the last row is not shown.
-        if (cell >= 0 && cell < kScreenCells) {
+        // A line longer than a row runs on into the rows below; nothing goes past the last row.
+        const int cell = lineRow * platform::kTextColumns + lineLength;
+        if (cell < kScreenCells) {
             screen[cell * 2] = byte;
             screen[cell * 2 + 1] = attribute;
+            ++lineLength;
         }
-        ++cell;
-        --columnsLeft;
     }
 }
 

@@ -11,12 +11,22 @@ struct FaceKey {
 };
 
 constexpr uint8_t kEmptyMarker = 0xFF;
-constexpr uint16_t kSortSlots = 16000;  // slots every sort block must hold (the face budget)
+constexpr uint16_t kSortSlots = 16000;        // slots every sort block must hold (the face budget)
 constexpr uint16_t kSortRecordLimit = 15360;  // 4 * count reaches F000h: ids would look empty
 
-inline bool IsEmptySlot(const FaceKey& key) { return (key.faceId >> 8) == kEmptyMarker; }
+inline bool IsEmptySlot(const FaceKey& key) {
+    return (key.faceId >> 8) == kEmptyMarker;
+}
 
-// Gathers and sorts the visible faces into slots 0 to n - 1 of sort block 1.
+// Gathers and sorts the visible faces into slots 0 to n - 1 of sort block 1, by distance read as
+// a signed number, ties in gather order; blocks 2 to 4 are left empty below the face budget.
 void SortVisibleFaces();
+
+// Ends the program when `count` nuclides would give face ids that look like empty slots.
+void EnforceRecordLimit(uint32_t count);
+
+// Writes one key per visible face into sort block 1 from slot 0, in table order (top face, +x
+// wall, +z wall within a nuclide); returns how many.
+uint32_t GatherVisibleFaces();
 
 }  // namespace nuclide3d

@@ -45,6 +45,18 @@ constexpr int32_t MulShift(int32_t a, int32_t b, unsigned bits) {
     return Wrap32(Sar64(int64_t{a} * b, bits));
 }
 
+// Quotient and remainder of (a * b + c) / d for unsigned 64-bit operands, the sum formed at 128
+// bits so that it cannot wrap; d must not be 0.
+struct QuotientRemainder {
+    uint64_t quotient;
+    uint64_t remainder;
+};
+inline QuotientRemainder MulAddDivide(uint64_t a, uint64_t b, uint64_t c, uint64_t d) {
+    __extension__ typedef unsigned __int128 Unsigned128;
+    const Unsigned128 sum = static_cast<Unsigned128>(a) * b + c;
+    return QuotientRemainder{static_cast<uint64_t>(sum / d), static_cast<uint64_t>(sum % d)};
+}
+
 // Signed 16-bit division truncated toward zero; a zero divisor or a quotient that does not fit
 // 16 bits goes through the divide-error exit.
 inline int16_t DivideTruncating16(int16_t dividend, int16_t divisor, FaultSite site) {

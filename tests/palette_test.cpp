@@ -23,7 +23,9 @@ protected:
         platform::SetVideoMode(platform::kGraphicsMode);
         std::memcpy(defaultPalette_, platform::detail::machine.dac, sizeof defaultPalette_);
         chartHeader.rampCount = static_cast<uint16_t>(ramps.size());
-        std::memcpy(spanStorage.bytes, ramps.data(), ramps.size() * sizeof(ColourRamp));
+        if (!ramps.empty()) {
+            std::memcpy(spanStorage.bytes, ramps.data(), ramps.size() * sizeof(ColourRamp));
+        }
         ProgramPalette();
         std::memcpy(dac_, platform::detail::machine.dac, sizeof dac_);
         platform::ShutDownMachine(0);

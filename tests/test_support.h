@@ -1,7 +1,8 @@
-// Shared fixtures: charts written from a description, a scratch working directory, and runs of
-// the program on a headless machine.
+// Shared fixtures: charts written from a description, a scratch working directory, runs of the
+// program on a headless machine, and the engine started in-process up to its frame loop.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <array>
@@ -13,8 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "chart/chart_tables.h"
+#include "chart/palette.h"
 #include "platform/harness.h"
+#include "platform/platform.h"
+#include "shell/exit.h"
+#include "shell/interrupts.h"
 #include "shell/startup.h"
+#include "shell/working_memory.h"
 
 namespace nuclide3d::testing {
 
@@ -121,5 +128,82 @@ inline platform::RunResult RunHeadless(const std::string& keyScript,
     options.memoryParagraphs = memoryParagraphs;
     return platform::RunProgram(options, ProgramEntry);
 }
+
+}  // namespace nuclide3d::testing
+
+// ---- The engine started in-process --------------------------------------------------------------
+
+namespace nuclide3d::testing {
+
+inline std::vector<uint8_t> ReadByteVector(const std::filesystem::path& path) {
+    const std::string bytes = ReadBytes(path);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+inline void WriteByteVector(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    WriteBytes(path, std::string(bytes.begin(), bytes.end()));
+}
+
+// A small chart whose palette differs from the graphics mode's default one almost everywhere: a
+// dark blue background and fifteen coloured ramps, with a few columns in front of the default
+// camera.
+inline ChartDescription ColourfulChart() {
+    ChartDescription chart;
+    chart.neutronScale = 1;
+    chart.protonScale = 1;
+    chart.defaultX = 12;
+    chart.defaultZ = -40;
+    chart.defaultY = 30;
+    chart.defaultPitch = -60;
+    chart.ramps = {{0, 4, 8, 20}};
+    for (uint8_t ramp = 1; ramp < 16; ++ramp) {
+        chart.ramps.push_back({ramp, static_cast<uint8_t>(ramp * 4 + 3),
+                               static_cast<uint8_t>(63 - ramp * 3),
+                               static_cast<uint8_t>((ramp * 11) % 64)});
+    }
+    chart.entries = {{0, -8, 0, 1, 1, 2}, {8, -16, 0, 5, 0xFFFF, 3}, {0, -4, 8, 9, 3, 0xFFFF},
+                     {8, -12, 8, 13, 0xFFFF, 0xFFFF}};
+    return chart;
+}
+
+constexpr char kTestChartFile[] = "test.bin";
+
+// Start-up up to the frame loop, in a scratch working directory: handlers, working memory, the
+// chart, the graphics mode and its palette. Every poll of the input takes the next line of the key
+// script; a poll past its end ends the run with a ProcessExit, so a script of "" proves that
+// nothing waited for a key.
+class EngineTest : public ::testing::Test {
+protected:
+    void StartEngine(const std::string& keyScript,
+                     const ChartDescription& chart = ColourfulChart()) {
+        WriteBytes(kTestChartFile, ChartBytes(chart));
+        platform::RunOptions options;
+        options.keyScript = keyScript;
+        platform::StartMachine(options);
+        started_ = true;
+        LoadProgramImage();
+        machineTakenOver = true;
+        InstallHandlers();
+        ReserveWorkingMemory();
+        PrepareBuffers();
+        LoadChart(kTestChartFile);
+        platform::SetVideoMode(platform::kGraphicsMode);
+        ProgramPalette();
+    }
+
+    void StopEngine() {
+        if (!started_) return;
+        started_ = false;
+        RestoreHandlers();
+        platform::ShutDownMachine(0);
+    }
+
+    void TearDown() override { StopEngine(); }
+
+    ScratchDirectory scratch_;
+
+private:
+    bool started_ = false;
+};
 
 }  // namespace nuclide3d::testing

@@ -1,0 +1,88 @@
+// The depth sort: one key per visible face, put in drawing order (nearest first) by a stable
+// two-digit counting sort on the distance read as a signed number.
+#include "render/depth_sort.h"
+
+#include <cstring>
+
+#include "chart/chart_tables.h"
+#include "render/visibility_pass.h"
+#include "shell/exit.h"
+#include "shell/messages.h"
+#include "shell/working_memory.h"
+
+namespace nuclide3d {
+namespace {
+
+constexpr int kDigitValues = 256;
+constexpr uint16_t kSignBit = 0x8000;  // flipped so that the signed order is the unsigned one
+constexpr uint8_t kEmptyFill = 0xFF;
+
+// The order key of a distance: flipping the sign bit turns the signed order into the unsigned.
+inline uint16_t OrderKey(uint16_t distance) {
+    return static_cast<uint16_t>(distance ^ kSignBit);
+}
+
+// Stable scatter of n keys from `from` into `to` by one 8-bit digit of the order key, with the
+// digit counts already taken.
+void Scatter(const FaceKey* from, FaceKey* to, uint32_t n, unsigned digitShift,
+             const uint32_t (&counts)[kDigitValues]) {
+    uint32_t next[kDigitValues];
+    uint32_t position = 0;
+    for (int digit = 0; digit < kDigitValues; ++digit) {
+        next[digit] = position;
+        position += counts[digit];
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+        const unsigned digit = (OrderKey(from[i].distance) >> digitShift) & 0xFF;
+        to[next[digit]++] = from[i];
+    }
+}
+
+}  // namespace
+
+void EnforceRecordLimit(uint32_t count) {
+    if (count >= kSortRecordLimit) ExitWithMessage(messages::kCredits, kExitFailure);
+}
+
+uint32_t GatherVisibleFaces() {
+    EnforceRecordLimit(recordCount);
+    FaceKey* out = workingMemory.sortBlocks[0];
+    uint32_t n = 0;
+    for (uint16_t i = 0; i < recordCount; ++i) {
+        const FaceState& faces = faceTable[i];
+        const uint8_t flags = faces.flags;
+        const uint16_t id = static_cast<uint16_t>(4 * i);
+        if (flags & TopVisible)
+            out[n++] = FaceKey{faces.topDistance, static_cast<uint16_t>(id + kTopFace)};
+        if (flags & WallXVisible)
+            out[n++] = FaceKey{faces.wallXDistance, static_cast<uint16_t>(id + kWallX)};
+        if (flags & WallZVisible)
+            out[n++] = FaceKey{faces.wallZDistance, static_cast<uint16_t>(id + kWallZ)};
+    }
+    return n;
+}
+
+void SortVisibleFaces() {
+    // The visibility pass has already ended the program for more keys than the face budget, and
+    // every sort block holds at least that many slots, so nothing below runs past a block.
+    const uint32_t n = GatherVisibleFaces();
+    FaceKey* keys = workingMemory.sortBlocks[0];
+    FaceKey* spare = workingMemory.sortBlocks[2];
+
+    uint32_t lowCounts[kDigitValues] = {};
+    uint32_t highCounts[kDigitValues] = {};
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint16_t key = OrderKey(keys[i].distance);
+        ++lowCounts[key & 0xFF];
+        ++highCounts[key >> 8];
+    }
+    // sound form: the partition sort's 16 rounds of two scans cost more than the whole redraw;
+    // this sort gives the same order. Low digit first into block 3, then the high digit back into
+    // block 1: both passes are stable, so equal distances keep the gather order.
+    Scatter(keys, spare, n, 0, lowCounts);
+    Scatter(spare, keys, n, 8, highCounts);
+    // Block 3 is empty again below the face budget, as every other user of the blocks expects.
+    std::memset(spare, kEmptyFill, n * sizeof(FaceKey));
+}
+
+}  // namespace nuclide3d

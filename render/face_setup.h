@@ -1,0 +1,61 @@
+// Face set-up: each sorted face's four corners go to camera space at full precision, the values
+// its drawing needs are fixed, and what lies in front of the near plane goes on as one or two
+// pieces.
+#pragma once
+
+#include <cstdint>
+
+#include "render/pick.h"
+
+namespace nuclide3d {
+
+// A point in camera space, 14 fraction bits (16384 is one world unit): x right, y down, z ahead.
+struct CameraPoint {
+    int32_t x;
+    int32_t y;
+    int32_t z;
+    friend bool operator==(const CameraPoint&, const CameraPoint&) = default;
+};
+
+// Four corners in cycle order, each with z at the near plane or beyond; two equal neighbouring
+// corners make a triangle.
+struct FacePiece {
+    CameraPoint corner[4];
+};
+
+// What the drawing of the current face needs; valid until the next face is set up.
+struct FaceBeingDrawn {
+    uint8_t colour;           // ramp * 16 + shade
+    uint8_t labelled;         // the label flag: a top face while labels are on
+    GridPoint pickCandidate;  // the nuclide's grid x and z for a top face, (0, 0) for a wall
+    // From the transformed, unclipped corners of a labelled face: C3, C2 - C3 and C0 - C3.
+    CameraPoint labelOrigin;
+    CameraPoint labelEdgeU;
+    CameraPoint labelEdgeV;
+};
+
+extern FaceBeingDrawn faceBeingDrawn;
+
+constexpr int32_t kNearPlane = 16384;  // one world unit ahead; a corner at it or nearer is behind
+
+// How a piece came about: the first piece of a face cut at one corner is projected from the
+// clipping scratch area, and the projection's hand-off mode says so.
+enum class PieceKind : uint8_t { Ordinary, FirstOfOneBehind };
+using PieceSink = void (*)(const FacePiece& piece, PieceKind kind);
+
+// The 32-bit camera transform of a chart corner given in whole world units.
+CameraPoint TransformCorner(int32_t x, int32_t y, int32_t z);
+
+// The point of the segment from `front` (z > 16384) to `behind` (z <= 16384) at z = 16384.
+CameraPoint NearPlaneCut(const CameraPoint& front, const CameraPoint& behind);
+
+// Builds the face's corners and fixes its colour, label flag, pick candidate and label vectors.
+void SetUpFace(uint16_t faceId, CameraPoint corners[4]);
+
+// Counts the corners behind the near plane and hands the pieces in front of it to `sink`.
+void ClipAndHandOn(const CameraPoint corners[4], PieceSink sink);
+
+// Draws the sorted faces, slots 0 to visibleFaceCount - 1 of sort block 1, nearest first.
+void DrawFaces();
+
+}  // namespace nuclide3d

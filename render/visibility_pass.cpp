@@ -1,0 +1,180 @@
+// The visibility pass: one coarse 16-bit transform per face gives its sort distance and decides
+// whether it can be on screen; the visible faces are counted against the face budget.
+#include "render/visibility_pass.h"
+
+#include "chart/chart_tables.h"
+#include "interaction/view_state.h"
+#include "render/fixed_math.h"
+#include "render/fixed_point.h"
+#include "shell/exit.h"
+#include "shell/messages.h"
+
+namespace nuclide3d {
+
+RotationTerms rotationTerms;
+uint16_t visibleFaceCount;
+
+namespace {
+
+constexpr uint32_t kHalfScreenWidth = 160;
+constexpr uint32_t kHalfScreenHeight = 100;
+constexpr unsigned kWidestShift = 16;  // beyond it every quotient but 0 is out of view
+
+// The in-view test's bounds for the current chart and view, worked out once per pass.
+struct InViewBounds {
+    uint32_t box;         // twice the cell width: the box around the camera, and the box test
+    int32_t nearDepth;    // twice the cell depth: up to it the box test decides
+    uint32_t columnSpan;  // (160 >> shift) + 1: |X| < columnSpan * D keeps the quotient in view
+    uint32_t rowSpan;     // (100 >> shift) + 1
+};
+
+uint32_t Magnitude16(int16_t value) {
+    return value < 0 ? static_cast<uint32_t>(-int32_t{value}) : static_cast<uint32_t>(value);
+}
+
+InViewBounds CurrentBounds() {
+    const unsigned shift =
+        chartHeader.projectionShift < kWidestShift ? chartHeader.projectionShift : kWidestShift;
+    InViewBounds bounds{};
+    // sound form: twice the magnitudes, formed at 32 bits. The sizes a chart holds are positive
+    // and give the same values; a saved view with a negative, zero or huge size can neither wrap
+    // nor let a depth of 0 or less reach the screen test.
+    bounds.box = 2 * Magnitude16(chartHeader.cellWidth);
+    bounds.nearDepth = static_cast<int32_t>(2 * Magnitude16(chartHeader.cellDepth));
+    bounds.columnSpan = (kHalfScreenWidth >> shift) + 1;
+    bounds.rowSpan = (kHalfScreenHeight >> shift) + 1;
+    return bounds;
+}
+
+uint16_t Magnitude(int16_t value) {
+    return static_cast<uint16_t>(value < 0 ? -int32_t{value} : int32_t{value});
+}
+
+struct CameraOffsets {
+    int16_t x, y, z;
+};
+
+CoarsePoint Transform(const RotationTerms& r, const CameraOffsets& offset, int16_t px, int16_t py,
+                      int16_t pz) {
+    const int16_t x =
+        Add16(Add16(MulCoordinateFraction(px, r.term[0]), MulCoordinateFraction(pz, r.term[1])),
+              offset.x);
+    const int16_t zh =
+        Add16(Add16(MulCoordinateFraction(px, r.term[2]), MulCoordinateFraction(pz, r.term[3])),
+              offset.z);
+    const int16_t yh = Add16(py, offset.y);
+    const int16_t y =
+        Add16(MulCoordinateFraction(yh, r.term[4]), MulCoordinateFraction(zh, r.term[5]));
+    const int16_t depth =
+        Add16(MulCoordinateFraction(yh, r.term[6]), MulCoordinateFraction(zh, r.term[7]));
+    return CoarsePoint{x, y, depth};
+}
+
+uint16_t Distance(const CoarsePoint& p) {
+    if (p.depth > kSquareRootDepth) return static_cast<uint16_t>(p.depth);
+    const uint32_t sum = static_cast<uint32_t>(int32_t{p.x} * p.x) +
+                         static_cast<uint32_t>(int32_t{p.y} * p.y) +
+                         static_cast<uint32_t>(int32_t{p.depth} * p.depth);
+    return IntSqrt(sum);
+}
+
+bool InView(const InViewBounds& bounds, const CoarsePoint& p) {
+    const uint32_t absX = Magnitude(p.x);
+    const uint32_t absY = Magnitude(p.y);
+    if (p.depth > bounds.nearDepth) {
+        // The truncated quotient |X| / D, scaled by 2^shift, stays within 160 exactly when it is
+        // at most 160 >> shift, that is when |X| < ((160 >> shift) + 1) * D; no division needed.
+        const uint32_t depth = static_cast<uint32_t>(p.depth);
+        return absX < bounds.columnSpan * depth && absY < bounds.rowSpan * depth;
+    }
+    if (p.depth < -bounds.nearDepth) return false;
+    return absY <= bounds.box && absX <= bounds.box;
+}
+
+CameraOffsets CurrentOffsets() {
+    return CameraOffsets{IntegerPart(viewState.x), IntegerPart(viewState.y),
+                         IntegerPart(viewState.z)};
+}
+
+// Mean of two heights, rounded toward minus infinity, without overflow.
+int16_t MidHeight(int16_t a, int16_t b) {
+    return Wrap16(Sar32(int32_t{a} + b, 1));
+}
+
+}  // namespace
+
+void ComputeRotationTerms(uint16_t yaw, uint16_t pitch) {
+    const SineCosine turn = SinCos(yaw);
+    const SineCosine tilt = SinCos(pitch);
+    rotationTerms = RotationTerms{{turn.cosine, Neg16(turn.sine), turn.sine, turn.cosine,
+                                   tilt.cosine, tilt.sine, Neg16(tilt.sine), tilt.cosine}};
+}
+
+CoarsePoint TransformCoarse(int16_t px, int16_t py, int16_t pz) {
+    return Transform(rotationTerms, CurrentOffsets(), px, py, pz);
+}
+
+uint16_t FaceDistance(const CoarsePoint& point) {
+    return Distance(point);
+}
+
+bool IsInView(const CoarsePoint& point) {
+    return InView(CurrentBounds(), point);
+}
+
+void EnforceFaceBudget(uint32_t count) {
+    if (count > kFaceBudget) ExitWithMessage(messages::kCredits, kExitFailure);
+}
+
+void RunVisibilityPass() {
+    const RotationTerms r = rotationTerms;
+    const CameraOffsets offset = CurrentOffsets();
+    const InViewBounds bounds = CurrentBounds();
+    const int16_t width = chartHeader.cellWidth;
+    const int16_t depth = chartHeader.cellDepth;
+    const int16_t halfWidth = Wrap16(Sar32(width, 1));
+    const int16_t halfDepth = Wrap16(Sar32(depth, 1));
+    const bool wallsExamined = viewState.sideFacesOn == 1;
+    constexpr uint8_t kVisibleBits = TopVisible | WallXVisible | WallZVisible;
+
+    uint32_t count = 0;
+    for (uint16_t i = 0; i < recordCount; ++i) {
+        const NuclideRecord& n = chartTable[i];
+        FaceState& faces = faceTable[i];
+        uint8_t flags = static_cast<uint8_t>(faces.flags & ~kVisibleBits);
+
+        const int16_t middleX = Add16(n.x, halfWidth);
+        const int16_t middleZ = Add16(n.z, halfDepth);
+        const CoarsePoint top = Transform(r, offset, middleX, n.height, middleZ);
+        faces.topDistance = Distance(top);
+        if (InView(bounds, top)) {
+            flags |= TopVisible;
+            ++count;
+        }
+        if (wallsExamined) {
+            if (flags & HasWallX) {
+                const CoarsePoint wall = Transform(r, offset, Add16(n.x, width),
+                                                   MidHeight(n.height, n.heightX), middleZ);
+                faces.wallXDistance = Distance(wall);
+                if (InView(bounds, wall)) {
+                    flags |= WallXVisible;
+                    ++count;
+                }
+            }
+            if (flags & HasWallZ) {
+                const CoarsePoint wall = Transform(
+                    r, offset, middleX, MidHeight(n.height, n.heightZ), Add16(n.z, depth));
+                faces.wallZDistance = Distance(wall);
+                if (InView(bounds, wall)) {
+                    flags |= WallZVisible;
+                    ++count;
+                }
+            }
+        }
+        faces.flags = flags;
+    }
+    EnforceFaceBudget(count);
+    visibleFaceCount = static_cast<uint16_t>(count);
+}
+
+}  // namespace nuclide3d

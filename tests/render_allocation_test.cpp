@@ -1,0 +1,73 @@
+// A redraw allocates nothing on the heap: the global allocation functions of this test program
+// count the calls made while a frame is drawn.
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "render_chart_layout.h"
+#include "render_test_support.h"
+
+namespace {
+
+bool countingAllocations = false;
+long allocationsCounted = 0;
+
+void* CountedAllocate(std::size_t size) {
+    if (countingAllocations) ++allocationsCounted;
+    void* block = std::malloc(size == 0 ? 1 : size);
+    if (block == nullptr) throw std::bad_alloc();
+    return block;
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    return CountedAllocate(size);
+}
+void* operator new[](std::size_t size) {
+    return CountedAllocate(size);
+}
+void operator delete(void* block) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+    std::free(block);
+}
+
+namespace nuclide3d::testing {
+namespace {
+
+class RedrawAllocation : public RenderMachine {};
+
+TEST_F(RedrawAllocation, CounterSeesAnAllocation) {
+    countingAllocations = true;
+    allocationsCounted = 0;
+    auto block = std::make_unique<int>(3);
+    countingAllocations = false;
+    EXPECT_EQ(allocationsCounted, 1);
+    EXPECT_EQ(*block, 3);
+}
+
+TEST_F(RedrawAllocation, RedrawAllocatesNothing) {
+    StartWithBytes(layout::ChartFileBytes(layout::NuclideBand()));
+    const layout::View views[] = {layout::WholeChart(), layout::LowCloseUp(), layout::Grazing()};
+    Look(views[0].x, views[0].y, views[0].z, views[0].yaw, views[0].pitch);
+    DrawFrame();  // warm-up
+    countingAllocations = true;
+    allocationsCounted = 0;
+    for (const layout::View& v : views) {
+        Look(v.x, v.y, v.z, v.yaw, v.pitch);
+        DrawFrame();
+    }
+    countingAllocations = false;
+    EXPECT_EQ(allocationsCounted, 0);
+}
+
+}  // namespace
+}  // namespace nuclide3d::testing

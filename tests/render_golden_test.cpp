@@ -1,0 +1,107 @@
+// Golden frames: larger scenes drawn and compared by the CRC-32 of each frame and the nuclide it
+// picks, so that any change to the renderer's output is noticed. tools/update_render_golden.sh
+// rewrites tests/golden/render_frames.txt; NUCLIDE3D_GOLDEN_IMAGES=dir also writes each frame as
+// a picture to look at.
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/platform.h"
+#include "render/pick.h"
+#include "render_chart_layout.h"
+#include "render_test_support.h"
+
+namespace nuclide3d::testing {
+namespace {
+
+uint32_t Crc32(const uint8_t* bytes, size_t size) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+struct Scene {
+    layout::View view;
+    uint32_t seed;
+    uint8_t labelsOn;
+    uint8_t sideFacesOn;
+};
+
+const Scene kScenes[] = {
+    {layout::WholeChart(), 0, 1, 1},
+    {layout::LowCloseUp(), 0, 1, 1},
+    {layout::Grazing(), 0, 1, 1},
+    {layout::ViewFrom("grazing-walls-off", -200, -150, -150, 160, -20), 0, 1, 0},
+    {layout::ViewFrom("turned-oblique", 3200, -800, -300, -156, -50), 0, 0, 1},
+    {layout::ViewFrom("from-below", 1416, 300, 700, 100, 200), 0, 1, 1},
+    {layout::ViewFrom("scrambled-whole", 1416, -2700, 952, 0, -256), 5, 1, 1},
+    {layout::ViewFrom("scrambled-inside", 1500, -30, 900, 150, -30), 5, 1, 1},
+};
+
+std::string GoldenPath() {
+    return std::string(NUCLIDE3D_SOURCE_DIR) + "/tests/golden/render_frames.txt";
+}
+
+void WritePicture(const std::string& path, const uint8_t* frame) {
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n320 200\n255\n";
+    for (int i = 0; i < 64000; ++i) {
+        platform::DacSetReadIndex(frame[i]);
+        for (int c = 0; c < 3; ++c) out.put(static_cast<char>(platform::DacReadData() * 255 / 63));
+    }
+}
+
+class GoldenFrames : public RenderMachine {};
+
+TEST_F(GoldenFrames, LargerScenesDrawTheRecordedFrames) {
+    std::map<std::string, std::string> recorded;
+    {
+        std::ifstream in(GoldenPath());
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.empty() || line[0] == '#') continue;
+            std::istringstream fields(line);
+            std::string name;
+            fields >> name;
+            recorded[name] = line;
+        }
+    }
+    const bool update = std::getenv("NUCLIDE3D_UPDATE_GOLDEN") != nullptr;
+    const char* images = std::getenv("NUCLIDE3D_GOLDEN_IMAGES");
+    std::ostringstream rewritten;
+    rewritten << "# scene crc32-of-frame picked-x picked-z (tools/update_render_golden.sh)\n";
+    uint32_t loadedSeed = 0xFFFFFFFFu;
+    for (const Scene& scene : kScenes) {
+        if (scene.seed != loadedSeed) {
+            if (loadedSeed != 0xFFFFFFFFu) platform::ShutDownMachine(0);
+            StartWithBytes(layout::ChartFileBytes(layout::NuclideBand(scene.seed)));
+            loadedSeed = scene.seed;
+        }
+        Look(scene.view.x, scene.view.y, scene.view.z, scene.view.yaw, scene.view.pitch);
+        viewState.labelsOn = scene.labelsOn;
+        viewState.sideFacesOn = scene.sideFacesOn;
+        DrawFrame();
+        char line[128];
+        std::snprintf(line, sizeof line, "%s %08x %d %d", scene.view.name,
+                      Crc32(workingMemory.backBuffer, 64000), selectedNuclide.x, selectedNuclide.z);
+        rewritten << line << "\n";
+        if (images != nullptr) {
+            WritePicture(std::string(images) + "/" + scene.view.name + ".ppm",
+                         workingMemory.backBuffer);
+        }
+        if (!update) {
+            EXPECT_EQ(recorded[scene.view.name], line) << "scene " << scene.view.name;
+        }
+    }
+    if (update) {
+        std::ofstream out(GoldenPath());
+        out << rewritten.str();
+    }
+}
+
+}  // namespace
+}  // namespace nuclide3d::testing

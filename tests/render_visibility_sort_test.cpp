@@ -1,0 +1,236 @@
+// The visibility pass (distances, the in-view test, walls, the face budget) and the depth sort
+// (order, stability, empty blocks, the record limit, the fast sort against the partition sort).
+#include <array>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "render/depth_sort.h"
+#include "render/depth_sort_reference.h"
+#include "render/visibility_pass.h"
+#include "render_test_support.h"
+
+namespace nuclide3d::testing {
+namespace {
+
+class Visibility : public RenderMachine {
+   protected:
+    void SetUp() override {
+        SmallChart chart;
+        for (int z = 0; z < 3; ++z) {
+            for (int n = 0; n < 4; ++n)
+                chart.AddGridColumn(n, z, static_cast<int16_t>(n == 1 ? -8 : 0), 2);
+        }
+        chart.LinkGrid();
+        StartWith(chart);
+        ComputeRotationTerms(0, 0);
+        Look(0, 0, 0, 0, 0);
+    }
+    // With zero angles and offsets a reference point is its own camera point: X = x, Y = y, D = z.
+    static CoarsePoint Point(int16_t x, int16_t y, int16_t depth) {
+        return TransformCoarse(x, y, depth);
+    }
+};
+
+TEST_F(Visibility, NearFacesTakeTheTrueDistanceFarOnesTheDepth) {
+    EXPECT_EQ(FaceDistance(Point(3000, 4000, 1000)), 5099);  // floor(sqrt(26000000))
+    EXPECT_EQ(FaceDistance(Point(3000, 4000, 1001)), 1001);
+    EXPECT_EQ(FaceDistance(Point(0, 0, -5)), 5);
+    EXPECT_EQ(FaceDistance(Point(0, 0, 30000)), 30000);
+}
+
+TEST_F(Visibility, InViewTestBoundaries) {
+    // Cell 16 x 16: the box of twice the cell size decides up to a depth of 32 either way.
+    struct Case {
+        int16_t x, y, depth;
+        bool inView;
+    };
+    const Case cases[] = {
+        {32, 32, 32, true},     {33, 0, 32, false},     {0, 33, 32, false},  // box test at D = 32
+        {32, 0, 33, true},      {33, 0, 33, false},     {0, 33, 33, false},  // screen test: |X| < D
+        {0, 0, -32, true},      {0, 0, -33, false},     {32, 0, -32, true},
+        {999, 999, 1000, true}, {1000, 0, 1000, false}, {-999, -999, 1000, true},
+        {32767, 0, 200, false}, {0, 0, 32767, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsInView(Point(c.x, c.y, c.depth)), c.inView)
+            << c.x << "," << c.y << "," << c.depth;
+    }
+    // A shift of 7 doubles the columns: |X| < 2D; rows stay |Y| < D.
+    chartHeader.projectionShift = 7;
+    EXPECT_TRUE(IsInView(Point(99, 0, 50)));
+    EXPECT_FALSE(IsInView(Point(100, 0, 50)));
+    EXPECT_FALSE(IsInView(Point(0, 50, 50)));
+    chartHeader.projectionShift = 0;  // 160 / 1: |X| < 161 D
+    EXPECT_TRUE(IsInView(Point(16099, 100, 100)));
+    EXPECT_FALSE(IsInView(Point(16100, 100, 100)));
+}
+
+// A saved view may bring any cell size; the in-view test never divides by a depth of 0 or less.
+TEST_F(Visibility, OddCellSizesFromASavedViewNeverBreakTheTest) {
+    const int16_t sizes[] = {0, -1, -16, -32768, 32767, 16384};
+    for (int16_t size : sizes) {
+        chartHeader.cellWidth = size;
+        chartHeader.cellDepth = size;
+        for (int depth = -40; depth <= 40; ++depth) {
+            IsInView(Point(5, 5, static_cast<int16_t>(depth)));
+        }
+        Look(-20, 0, -20, 0, 0);
+        RunVisibilityPass();
+    }
+    Look(0, 0, 0, 0, 0);
+    chartHeader.cellWidth = 16;
+    chartHeader.cellDepth = 0;
+    EXPECT_TRUE(IsInView(Point(0, 0, 0)));  // box of twice the width around the camera
+    EXPECT_TRUE(IsInView(Point(0, 0, 1)));  // screen test from depth 1
+    EXPECT_FALSE(IsInView(Point(1, 0, 1)));
+}
+
+TEST_F(Visibility, WallsAreExaminedOnlyWhereTheyExistAndWhileSideFacesAreOn) {
+    std::mt19937 random(7);
+    for (int view = 0; view < 200; ++view) {
+        Look(static_cast<int16_t>(random() % 120) - 90, static_cast<int16_t>(random() % 80) - 40,
+             static_cast<int16_t>(random() % 120) - 90, static_cast<int>(random() % 1024),
+             static_cast<int>(random() % 1024));
+        viewState.sideFacesOn = view % 2;
+        ComputeRotationTerms(viewState.yaw, viewState.pitch);
+        RunVisibilityPass();
+        uint32_t count = 0;
+        for (uint16_t i = 0; i < recordCount; ++i) {
+            const uint8_t flags = faceTable[i].flags;
+            const bool walls = viewState.sideFacesOn != 0;
+            ASSERT_FALSE((flags & WallXVisible) && !(walls && (flags & HasWallX)));
+            ASSERT_FALSE((flags & WallZVisible) && !(walls && (flags & HasWallZ)));
+            count += ((flags & TopVisible) != 0) + ((flags & WallXVisible) != 0) +
+                     ((flags & WallZVisible) != 0);
+        }
+        ASSERT_EQ(visibleFaceCount, count);
+    }
+    // Column 1 is the only one with a different height: walls exist only next to it.
+    EXPECT_TRUE(faceTable[0].flags & HasWallX);
+    EXPECT_FALSE(faceTable[2].flags & HasWallX);
+    EXPECT_FALSE(faceTable[0].flags & HasWallZ);
+}
+
+TEST_F(Visibility, ViewWithNothingInFrontDrawsAnEmptyFrame) {
+    Look(0, 0, -500, 0, 0);  // the chart lies 500 units behind the camera
+    DrawFrame();
+    EXPECT_EQ(visibleFaceCount, 0);
+    EXPECT_EQ(Frame(), std::vector<uint8_t>(64000, 0));
+}
+
+TEST_F(Visibility, FaceBudgetAndRecordLimitEndTheProgramOnlyPastTheirBounds) {
+    EnforceFaceBudget(16000);
+    EnforceRecordLimit(15359);
+    try {
+        EnforceFaceBudget(16001);
+        FAIL() << "16001 visible faces went on";
+    } catch (const platform::ProcessExit& exit) {
+        EXPECT_EQ(exit.code, 255);
+    }
+    const platform::RunResult result = platform::ShutDownMachine(255);
+    EXPECT_EQ(result.output, "3D engine programmed by Orvandel.\r\n");
+
+    StartWith(SmallChart{{}, {}, 16, 16, 8, {Column{0, 0, 0, 1}}, {}});
+    recordCount = 15360;  // the gather checks the count before it reads a table
+    try {
+        SortVisibleFaces();
+        FAIL() << "15360 records were sorted";
+    } catch (const platform::ProcessExit& exit) {
+        EXPECT_EQ(exit.code, 255);
+    }
+}
+
+class DepthSort : public RenderMachine {
+   protected:
+    static constexpr int kRecords = 3000;
+    void SetUp() override {
+        SmallChart chart;
+        for (int i = 0; i < kRecords; ++i) chart.columns.push_back(Column{0, 0, 0, 1});
+        StartWith(chart);
+    }
+    // Sets each face's visibility and distance directly; a distance below 0 marks it hidden.
+    static void SetFaces(const std::vector<std::array<int, 3>>& distances) {
+        for (uint16_t i = 0; i < recordCount; ++i) faceTable[i].flags = 0;
+        uint32_t count = 0;
+        for (size_t i = 0; i < distances.size(); ++i) {
+            FaceState& f = faceTable[i];
+            const uint8_t bits[3] = {TopVisible, WallXVisible, WallZVisible};
+            uint16_t* words[3] = {&f.topDistance, &f.wallXDistance, &f.wallZDistance};
+            for (int k = 0; k < 3; ++k) {
+                if (distances[i][k] < 0) continue;
+                f.flags |= bits[k];
+                *words[k] = static_cast<uint16_t>(distances[i][k]);
+                ++count;
+            }
+        }
+        visibleFaceCount = static_cast<uint16_t>(count);
+    }
+    static std::vector<uint16_t> SortedIds() {
+        std::vector<uint16_t> ids;
+        for (uint32_t i = 0; i < visibleFaceCount; ++i)
+            ids.push_back(workingMemory.sortBlocks[0][i].faceId);
+        return ids;
+    }
+    static void ExpectBlocksTwoToFourEmpty() {
+        for (int block = 1; block < 4; ++block) {
+            for (uint32_t slot = 0; slot < kSortSlots; ++slot) {
+                ASSERT_TRUE(IsEmptySlot(workingMemory.sortBlocks[block][slot]))
+                    << block << ":" << slot;
+            }
+        }
+    }
+};
+
+TEST_F(DepthSort, EqualDistancesKeepGatherOrderAndNegativeOnesComeFirst) {
+    // -1 hides a face; 0x8000 and 0xFFFF read as negative distances.
+    SetFaces({{5, 5, 5}, {0xFFFF, -1, 5}, {0, 0x8000, 7}, {5, -1, 0x7FFF}});
+    SortVisibleFaces();
+    const std::vector<uint16_t> expected = {4 * 2 + 2, 4 * 1 + 1, 4 * 2 + 1, 1,         2,
+                                            3,         4 * 1 + 3, 4 * 3 + 1, 4 * 2 + 3, 4 * 3 + 3};
+    EXPECT_EQ(SortedIds(), expected);
+    ExpectBlocksTwoToFourEmpty();
+}
+
+TEST_F(DepthSort, SingleKeyEndsInSlotZero) {
+    SetFaces({{-1, -1, -1}, {-1, 1234, -1}});
+    SortVisibleFaces();
+    EXPECT_EQ(SortedIds(), std::vector<uint16_t>{4 + 2});
+    EXPECT_EQ(workingMemory.sortBlocks[0][0].distance, 1234);
+    ExpectBlocksTwoToFourEmpty();
+}
+
+// The fast sort and the partition sort give the same order on random keys with many equal and
+// negative distances, for growing and shrinking counts, and both leave blocks 2 to 4 empty.
+TEST_F(DepthSort, FastSortMatchesThePartitionSort) {
+    std::mt19937 random(11);
+    const int counts[] = {1, 2, 17, 900, 2999, 40, kRecords};
+    for (int records : counts) {
+        std::vector<std::array<int, 3>> faces(static_cast<size_t>(records));
+        const int spread = records % 2 ? 8 : 65536;  // few distinct values, or all of them
+        for (auto& f : faces) {
+            for (int& d : f)
+                d = random() % 4 == 0 ? -1 : static_cast<int>(random() % spread) * (65536 / spread);
+        }
+        SetFaces(faces);
+        SortVisibleFaces();
+        const std::vector<uint16_t> fast = SortedIds();
+        ExpectBlocksTwoToFourEmpty();
+        const uint32_t n = GatherVisibleFaces();
+        ASSERT_EQ(n, visibleFaceCount);
+        SortGatheredFacesByPartitions(n);
+        ASSERT_EQ(fast, SortedIds()) << records;
+        ExpectBlocksTwoToFourEmpty();
+    }
+}
+
+TEST_F(DepthSort, HelpViewerRefillOfBlockTwoIsAccepted) {
+    SetFaces({{3, 2, 1}});
+    std::memset(workingMemory.sortBlocks[1], 0xFF, 768);  // what the help viewer leaves
+    SortVisibleFaces();
+    EXPECT_EQ(SortedIds(), (std::vector<uint16_t>{3, 2, 1}));
+    ExpectBlocksTwoToFourEmpty();
+}
+
+}  // namespace
+}  // namespace nuclide3d::testing
