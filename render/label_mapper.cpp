@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "chart/chart_tables.h"
+#include "chart/palette.h"
 #include "data/element_symbols.h"
 #include "data/label_font.h"
+#include "render/face_setup.h"
 #include "render/fixed_point.h"
 #include "shell/program_area.h"
 #include "shell/working_memory.h"
@@ -154,6 +156,10 @@ void MapSpan(uint8_t* pixels, Span span, uint32_t nu, uint32_t nv, uint32_t den,
     }
 }
 
+LabelVector AsLabelVector(const CameraPoint& point) {
+    return {point.x, point.y, point.z};
+}
+
 }  // namespace
 
 NuclideNumbers LabelNumbers(GridPoint position) {
@@ -198,6 +204,13 @@ void DrawLabelPolygon(const LabelFace& face, int firstRow, int lastRow) {
         nvRow += v.y;
         denRow += d.y;
     }
+}
+
+void DrawLabelledRows(int firstRow, int lastRow) {
+    const FaceBeingDrawn& face = faceBeingDrawn;
+    DrawLabelPolygon({face.colour, face.pickCandidate, AsLabelVector(face.labelOrigin),
+                      AsLabelVector(face.labelEdgeU), AsLabelVector(face.labelEdgeV)},
+                     firstRow, lastRow);
 }
 
 }  // namespace nuclide3d

@@ -10,7 +10,6 @@ namespace nuclide3d {
 
 constexpr int kLabelSize = 64;  // the texture is 64 x 64 texels
 constexpr int kLabelTexels = kLabelSize * kLabelSize;
-constexpr uint8_t kInkShade = 0x0F;  // label glyphs are shade 15 of the face's ramp
 
 // A camera-space vector with 14 fraction bits.
 struct LabelVector {
@@ -49,5 +48,9 @@ void BuildLabelTexture(uint8_t faceColour, int16_t protonNumber, int16_t massNum
 // spans the fill has stored in the span list from entry 0 on: rebuilds the texture for the face,
 // tests the centre and writes the mapped texel into every back-buffer pixel still empty.
 void DrawLabelPolygon(const LabelFace& face, int firstRow, int lastRow);
+
+// The fill's hand-off: draws rows firstRow to lastRow of the current face's polygon with the
+// colour, pick candidate and label vectors the face set-up fixed for it.
+void DrawLabelledRows(int firstRow, int lastRow);
 
 }  // namespace nuclide3d

@@ -7,6 +7,7 @@
 
 #include "chart/chart_tables.h"
 #include "render/fixed_point.h"
+#include "render/label_mapper.h"
 #include "render/pick.h"
 #include "shell/divide_error.h"
 #include "shell/working_memory.h"
@@ -69,8 +70,7 @@ void FillSingleRow(const ScreenPoint s[4]) {
 
 }  // namespace
 
-// Until the label mapper is built, labelled rows are filled flat, exactly as every other polygon.
-LabelRowsDrawer drawLabelledRows = FillRows;
+LabelRowsDrawer drawLabelledRows = DrawLabelledRows;
 
 ScreenPoint ProjectCorner(const CameraPoint& corner, uint8_t shift, uint8_t cornersLeft) {
     const unsigned exponent = kFactorBits + shift;

@@ -11,7 +11,15 @@ namespace {
 
 constexpr int kStraightDown = -256;
 
-class RenderFrame : public RenderMachine {};
+// These frames show the flat fill, so they look with labels off; labelled top faces go to the
+// label mapper and are tested with it.
+class RenderFrame : public RenderMachine {
+   protected:
+    static void Look(int16_t x, int16_t y, int16_t z, int yaw, int pitch) {
+        RenderMachine::Look(x, y, z, yaw, pitch);
+        viewState.labelsOn = 0;
+    }
+};
 
 // A 16 x 16 top face 64 units below the camera, seen straight down with a focal length of 256:
 // 4 pixels per unit, so its corners land 32 pixels either side of the centre.
