@@ -10,6 +10,7 @@ import unittest
 VIEWER = os.environ["NUCLIDE3D_EXECUTABLE"]
 SOURCE = os.environ["NUCLIDE3D_SOURCE_DIR"]
 PICKER = os.path.join(SOURCE, "tools", "pick_nuclide.py")
+REAL_CHART = os.environ["NUCLIDE3D_CHART"]
 
 
 def chart(entries, default_view=(0, 0, 0, 0, 0)):
@@ -24,12 +25,15 @@ def chart(entries, default_view=(0, 0, 0, 0, 0)):
 
 
 class CallingProgram(unittest.TestCase):
-    def run_picker(self, keys, chart_bytes, stale_selection=False):
+    def run_picker(self, keys, chart_bytes, stale_selection=False, saved_view=None):
         with tempfile.TemporaryDirectory() as directory:
             with open(os.path.join(directory, "nuc.bin"), "wb") as f:
                 f.write(chart_bytes)
             with open(os.path.join(directory, "keys"), "w") as f:
                 f.write(keys)
+            if saved_view is not None:
+                with open(os.path.join(directory, "config.kiv"), "wb") as f:
+                    f.write(saved_view)
             if stale_selection:
                 with open(os.path.join(directory, "config.nz"), "wb") as f:
                     f.write(struct.pack("<hh", 1, 1))
@@ -54,6 +58,20 @@ class CallingProgram(unittest.TestCase):
         done = self.run_picker("Space\nEsc\n", chart(entries, view))
         self.assertEqual(done.returncode, 0, done.stderr)
         self.assertEqual(done.stdout, "N=30 Z=26 A=56\n")
+
+    def test_flying_over_iron_in_the_real_chart_picks_fe56(self):
+        # Start 500 units above the grid point (305, 201), between Z = 20 and Z = 21, looking
+        # straight down with the heading along +Z; one dash (64 units forward) brings the
+        # crosshair over (305, 265), the middle of the Fe-56 column (N = 30, Z = 26).
+        with open(REAL_CHART, "rb") as f:
+            real_chart = f.read()
+        view = struct.pack("<BBhhhhhhh", 1, 1, 9, 9, -305, 500, -201, 0, -256)
+        done = self.run_picker("Home\nSpace\nEsc\n", real_chart, saved_view=view)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(done.stdout, "N=30 Z=26 A=56\n")
+        # Without the dash the crosshair is over Ca-50 (N = 30, Z = 20).
+        done = self.run_picker("Space\nEsc\n", real_chart, saved_view=view)
+        self.assertEqual(done.stdout, "N=30 Z=20 A=50\n")
 
 
 if __name__ == "__main__":
