@@ -31,6 +31,15 @@ protected:
         LoadProgramImage();
         ReserveWorkingMemory();
         PrepareBuffers();
+        ResetViewAndKeys();
+    }
+    void TearDown() override { platform::ShutDownMachine(0); }
+
+    // Start values for each case: no key down, the initial view, a known chart header.
+    static void ResetViewAndKeys() {
+        ResetKeyStates();
+        ResetViewState();
+        chartHeader = ChartHeader{};
         chartHeader.neutronScale = 10;
         chartHeader.protonScale = 10;
         chartHeader.defaultX = 100;
@@ -40,7 +49,6 @@ protected:
         chartHeader.defaultYaw = 40;
         viewState.redrawNeeded = 0;
     }
-    void TearDown() override { platform::ShutDownMachine(0); }
 
     static void Press(uint8_t code) { ApplyScanByte(code); }
     static void Release(uint8_t code) { ApplyScanByte(static_cast<uint8_t>(code | kRelease)); }
@@ -93,13 +101,7 @@ TEST_F(KeyCommandsTest, EachCommandOnceFromAKnownState) {
          })},
     };
     for (const Case& c : cases) {
-        LoadProgramImage();
-        chartHeader.defaultX = 100;
-        chartHeader.defaultZ = 50;
-        chartHeader.defaultY = 200;
-        chartHeader.defaultPitch = 30;
-        chartHeader.defaultYaw = 40;
-        viewState.redrawNeeded = 0;
+        ResetViewAndKeys();
         if (c.ctrl) Press(ScanCode::Ctrl);
         Tap(c.key);
         HandleKeys();
@@ -120,7 +122,7 @@ TEST_F(KeyCommandsTest, EachCommandOnceFromAKnownState) {
 
 TEST_F(KeyCommandsTest, HeldRepeatingKeyActsOnEveryPass) {
     for (bool ctrl : {false, true}) {
-        LoadProgramImage();
+        ResetViewAndKeys();
         if (ctrl) Press(ScanCode::Ctrl);
         Press(ScanCode::Q);
         for (int pass = 0; pass < 3; ++pass) HandleKeys();

@@ -29,6 +29,9 @@ protected:
         machineTakenOver = true;
         InstallHandlers();
         ReserveWorkingMemory();
+        SetHeader();
+    }
+    static void SetHeader() {
         chartHeader.neutronScale = 2;
         chartHeader.protonScale = 2;
         chartHeader.cellWidth = 9;
@@ -172,14 +175,8 @@ TEST_F(SelectionTest, SavedViewIsTakenAsItComes) {
 TEST_F(SelectionTest, AShortSavedViewKeepsTheDefaultViewForWhatItLacks) {
     const std::string full = std::string("\x00\x00", 2) + Words({3, 4, 5, 6, 7, 8, 9});
     for (size_t length = 0; length <= 16; ++length) {
-        LoadProgramImage();
-        chartHeader.cellWidth = 9;
-        chartHeader.cellDepth = 7;
-        chartHeader.defaultX = 100;
-        chartHeader.defaultZ = 50;
-        chartHeader.defaultY = 200;
-        chartHeader.defaultPitch = -90;
-        chartHeader.defaultYaw = 12;
+        ResetViewState();
+        SetHeader();
         WriteBytes("config.kiv", full.substr(0, length));
         LoadSavedView();
         EXPECT_EQ(viewState.labelsOn, length >= 1 ? 0 : 1) << length;
