@@ -11,6 +11,7 @@ Xvfb is not installed and the test is skipped. Screenshots go to --artifacts as 
 import argparse
 import os
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -228,6 +229,11 @@ def press(chord):
         time.sleep(0.02)
 
 
+def process_state(pid):
+    with open('/proc/%d/stat' % pid) as stat:
+        return stat.read().rsplit(')', 1)[1].split()[0]
+
+
 def cpu_seconds(pid):
     with open('/proc/%d/stat' % pid) as stat:
         fields = stat.read().rsplit(')', 1)[1].split()
@@ -433,6 +439,236 @@ class ViewerWindow(WindowTestCase):
         self.assertEqual(result.returncode, 255, result)
         self.assertEqual(result.stdout.decode().strip(), "Can't open the window.")
         self.assertIn(b'SDL', result.stderr)
+
+
+SCREENSHOT_FILE = 'kiv3dscr.pcx'
+# Every pixel of the block chart lies below C0h (ramps 0 to 5), so its screenshot is the header,
+# the 64000 pixel bytes unchanged, the palette marker and the palette.
+SCREENSHOT_SIZE = 128 + 64000 + 1 + 768
+PIXELS = slice(128, 128 + 64000)
+PALETTE = slice(128 + 64000 + 1, SCREENSHOT_SIZE)
+
+# The block chart: 5 x 5 columns of 16 x 16 units at grid x and z 160 to 224 (N and Z 10 to 14 with
+# scales of 16), rising toward the back. The default view stands 60 units above the grid point
+# (200, 80), in front of the block, heading along +z and looking 22.5 degrees down: the crosshair
+# lies on the middle of the top of column (192, 192), which stands above the ray's path over the
+# two lower columns in front of it.
+BLOCK_CELL = 16
+BLOCK_CORNER = 160
+BLOCK_HEIGHTS = [[-4, -6, -4, -8, -5],       # front row, z = 160
+                 [-6, -10, -8, -12, -7],
+                 [-14, -18, -10, -20, -16],  # the crosshair's column is the middle one
+                 [-24, -28, -26, -30, -22],
+                 [-34, -40, -36, -44, -38]]  # back row, z = 224
+BLOCK_RAMPS = [(0,) + BACKGROUND_SIX_BIT, (1, 63, 0, 0), (2, 0, 50, 0), (3, 20, 20, 63),
+               (4, 63, 63, 0), (5, 0, 63, 63), (15, 0, 0, 0)]
+BLOCK_VIEW = (200, 80, 60, -64, 0)  # defaultX, defaultZ, defaultY, defaultPitch, defaultYaw
+CROSSHAIR_N_Z = (12, 12)
+
+
+def block_ramp(column, row):
+    return 1 + (column + 2 * row) % 5
+
+
+def write_block_chart(path):
+    size = len(BLOCK_HEIGHTS)
+    entries, links = [], []
+    for row in range(size):
+        for column in range(size):
+            entries.append((BLOCK_CORNER + column * BLOCK_CELL, BLOCK_HEIGHTS[row][column],
+                            BLOCK_CORNER + row * BLOCK_CELL, block_ramp(column, row)))
+            links.append((row * size + column + 1 if column + 1 < size else 0xFFFF,
+                          (row + 1) * size + column if row + 1 < size else 0xFFFF))
+    header = struct.pack('<hh2xhhBhhhhhH', BLOCK_CELL, BLOCK_CELL, BLOCK_CELL, BLOCK_CELL, 8,
+                         *BLOCK_VIEW, len(BLOCK_RAMPS))
+    body = b''.join(struct.pack('<BBBB', *ramp) for ramp in BLOCK_RAMPS)
+    body += b''.join(struct.pack('<hhhB', *entry) for entry in entries)
+    body += b''.join(struct.pack('<HH', *link) for link in links)
+    with open(path, 'wb') as out:
+        out.write(header + body)
+
+
+class KeyCommandsInWindow(WindowTestCase):
+    """The command keys typed into the window, judged by the viewer's own F4 screenshots and the
+    files that Space writes. A key's frame is awaited in the window (it changes, or comes back to
+    a frame shown before) before F4 is pressed, since F4 in the same pass as a move would save
+    the frame from before the move."""
+
+    def setUp(self):
+        super().setUp()
+        write_block_chart(os.path.join(self.directory, 'block.bin'))
+        self.viewer = self.start([ARGS.viewer, 'block.bin'])
+        self.window = self.viewer.window()
+        wait_until(lambda: self.frame_point(Picture(self.window), 0, 0) == BACKGROUND, 15,
+                   'the first frame')
+        focus(self.window)
+        self.first_picture = self.window_data()
+
+    @staticmethod
+    def frame_point(picture, x, y):
+        return picture.at(*window_point(picture_rect(picture.width, picture.height), x, y, 320, 200))
+
+    def window_data(self):
+        return Picture(self.window).data
+
+    def tap(self, name):
+        """A press shorter than one pass of the frame loop, which a repeating key takes exactly
+        once. The X server sends the press and the release to the window one after the other;
+        were the viewer to poll between them, the press would span a pass and act twice. So the
+        viewer is stopped while the key is typed and both are waiting at its next poll."""
+        from Xlib import X
+        from Xlib.ext import xtest
+        pid = self.viewer.pid
+        os.kill(pid, signal.SIGSTOP)
+        try:
+            wait_until(lambda: process_state(pid) == 'T', 10, 'the viewer to stop')
+            xtest.fake_input(XDISPLAY, X.KeyPress, keycode(name))
+            xtest.fake_input(XDISPLAY, X.KeyRelease, keycode(name))
+            XDISPLAY.sync()
+            time.sleep(0.02)  # for the server to write both events out to the viewer
+        finally:
+            os.kill(pid, signal.SIGCONT)
+
+    def act(self, key, shown=None):
+        """Taps a key and waits until the window shows its frame: the given window picture, or
+        else any picture other than the one before the key."""
+        before = self.window_data()
+        self.tap(key)
+        if shown is None:
+            wait_until(lambda: self.window_data() != before, 10, 'a new frame after ' + key)
+        else:
+            wait_until(lambda: self.window_data() == shown, 10, 'the frame again after ' + key)
+
+    def screenshot(self):
+        """F4, and the file it writes once it is complete."""
+        path = os.path.join(self.directory, SCREENSHOT_FILE)
+        if os.path.exists(path):
+            os.remove(path)
+        self.tap('F4')
+        wait_until(lambda: os.path.exists(path) and os.path.getsize(path) == SCREENSHOT_SIZE, 10,
+                   'the screenshot')
+        with open(path, 'rb') as shot:
+            data = shot.read()
+        self.assertEqual(data[:4], b'\x0a\x05\x01\x08')
+        self.assertEqual(data[PIXELS.stop], 0x0C)
+        return data
+
+    def save_screenshot_png(self, data, name):
+        from PIL import Image
+        image = Image.frombytes('P', (320, 200), data[PIXELS])
+        image.putpalette(data[PALETTE])
+        image.convert('RGB').save(os.path.join(ARGS.artifacts, name + '.png'))
+
+    def assert_shows_the_block(self, data):
+        pixels = data[PIXELS]
+        ramps = {p >> 4 for p in pixels}
+        shades = {p & 15 for p in pixels if p}
+        self.assertEqual(ramps, {0, 1, 2, 3, 4, 5}, 'every ramp of the block shows')
+        # Tops (shade 0), +x walls (2), +z walls (4) and the labels' ink (15).
+        self.assertTrue({0, 2, 4, 15} <= shades, shades)
+        self.assertGreater(sum(1 for p in pixels if p), 64000 // 10)
+        # The crosshair's pixel lies on its column's top or label.
+        self.assertEqual(pixels[100 * 320 + 160] >> 4, block_ramp(2, 2))
+        # The window shows the frame the screenshot holds (apart from the crosshair), in the
+        # palette's colours widened from six bits.
+        palette = data[PALETTE]
+        picture = Picture(self.window)
+        for y in range(0, 200, 7):
+            for x in range(0, 320, 5):
+                if 150 <= x <= 169 and 90 <= y <= 109:
+                    continue
+                index = pixels[y * 320 + x]
+                colour = tuple(palette[3 * index + k] // 4 * 255 // 63 for k in range(3))
+                self.assertEqual(self.frame_point(picture, x, y), colour, (x, y))
+
+    def test_keys_act_on_the_view(self):
+        start = self.screenshot()
+        self.save_screenshot_png(start, 'keys-start')
+        self.shown(self.window, 'keys-window-start')
+        self.assert_shows_the_block(start)
+
+        # A command and the one that undoes it: each changes the frame, the second brings back
+        # the very first frame. Grey keys and their keypad twins (NumLock off) act alike.
+        pairs = [('Home', 'KP_End'), ('KP_Home', 'End'),            # dash forward, back
+                 ('Prior', 'KP_Next'), ('KP_Prior', 'Next'),        # pitch up, down
+                 ('v', 'b'),                                        # side steps
+                 ('Delete', 'KP_Delete'),                           # labels off, on
+                 ('KP_Multiply', 'KP_Multiply'),                    # walls off, on
+                 ('BackSpace', 'BackSpace')]                        # about-face twice
+        for there, back in pairs:
+            with self.subTest(keys=(there, back)):
+                self.act(there)
+                moved = self.screenshot()
+                self.assertNotEqual(moved[PIXELS], start[PIXELS])
+                if there == 'Delete':
+                    self.save_screenshot_png(moved, 'keys-labels-off')
+                    label_ink = {p for p in start[PIXELS] if p & 15 == 15}
+                    self.assertFalse(label_ink & set(moved[PIXELS]), 'labels gone')
+                if there == 'KP_Multiply':
+                    self.assertFalse({p & 15 for p in moved[PIXELS]} & {2, 4}, 'walls gone')
+                self.act(back, shown=self.first_picture)
+                self.assertEqual(self.screenshot(), start)
+
+        # Keypad + four times makes the climb step a whole unit, which Q and A show.
+        for _ in range(4):
+            self.tap('KP_Add')
+            time.sleep(0.05)
+        self.act('q')
+        self.assertNotEqual(self.screenshot()[PIXELS], start[PIXELS])
+        self.act('a', shown=self.first_picture)
+        for _ in range(4):
+            self.tap('KP_Subtract')
+            time.sleep(0.05)
+
+        # One tap of the grey Left and one of keypad 4 turn the view alike.
+        self.act('Left')
+        turned = self.screenshot()
+        self.assertNotEqual(turned[PIXELS], start[PIXELS])
+        self.act('Return', shown=self.first_picture)
+        self.act('KP_Left')
+        self.assertEqual(self.screenshot(), turned)
+
+        # Cruise, turn, tilt and climb; S stops the cruise; Enter brings back the default view.
+        press('Control_L+Up')
+        wait_until(lambda: self.window_data() != self.first_picture, 10, 'the cruise')
+        for key in ['Right', 'Next', 'v', 'q']:
+            self.tap(key)
+        self.tap('s')
+
+        def settled():
+            earlier = self.window_data()
+            time.sleep(0.25)
+            return self.window_data() == earlier
+        wait_until(settled, 10, 'the cruise to stop')
+        stopped = self.screenshot()
+        self.assertNotEqual(stopped[PIXELS], start[PIXELS])
+        time.sleep(0.2)
+        self.assertEqual(self.screenshot(), stopped)
+        self.act('Return', shown=self.first_picture)
+        self.assertEqual(self.screenshot(), start)
+
+        # Space with nothing under the crosshair (the about-face looks away from the block)
+        # beeps and goes on.
+        self.act('BackSpace')
+        self.tap('space')
+        self.viewer.wait_for_output('\a', timeout=10)
+        self.act('BackSpace', shown=self.first_picture)
+        self.assertFalse(os.path.exists(os.path.join(self.directory, 'config.nz')))
+
+        # Space over the middle column: its N and Z, the default view saved, exit code 0.
+        self.tap('space')
+        code, output = self.viewer.finish()
+        self.assertEqual(code, 0, output)
+        self.assertIn('You shot a nuclide !', output)
+        with open(os.path.join(self.directory, 'config.nz'), 'rb') as selection:
+            self.assertEqual(struct.unpack('<hh', selection.read()), CROSSHAIR_N_Z)
+        # The two about-faces since the last Enter added 1024 to the yaw: the same heading,
+        # saved as it stands.
+        default_x, default_z, default_y, pitch, yaw = BLOCK_VIEW
+        with open(os.path.join(self.directory, 'config.kiv'), 'rb') as saved:
+            self.assertEqual(saved.read(), struct.pack(
+                '<BBhhhhhhh', 1, 1, BLOCK_CELL, BLOCK_CELL, -default_x, default_y, -default_z,
+                yaw + 1024, pitch))
 
 
 class ProbeWindow(WindowTestCase):
