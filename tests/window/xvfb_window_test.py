@@ -260,7 +260,17 @@ class Running:
         return wait_until(lambda: needle in self.text(), timeout, repr(needle) + ' in the output')
 
     def window(self, timeout=15):
-        return wait_until(lambda: (windows_of(self.pid) or [None])[0], timeout, 'the window')
+        """The program's window. The first window that SDL maps is at times replaced by another
+        one a few milliseconds later (when the renderer wants a different kind of window), so a
+        window counts only once it is still there a moment after it was first seen."""
+        def settled():
+            first = windows_of(self.pid)
+            if not first:
+                return None
+            time.sleep(0.2)
+            again = windows_of(self.pid)
+            return again[0] if again and again[0].id == first[0].id else None
+        return wait_until(settled, timeout, 'the window')
 
     def finish(self, timeout=15):
         try:
