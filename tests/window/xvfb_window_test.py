@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """The viewer in a real X window on a private Xvfb server.
 
-Checks the window's 4:3 picture, keys arriving as scan-code set-1 bytes, the idle CPU load, the
-70 Hz frame pace, the text screen, and the two orderly ends (Esc, and the window manager's close
-request, which Xvfb lacks, so the test sends WM_DELETE_WINDOW itself).
+Checks the window's 4:3 picture, keys arriving as scan-code set-1 bytes, the command keys typed
+into the window acting on the view (judged by the viewer's F4 screenshots and the files Space
+writes), the idle CPU load, the 70 Hz frame pace, the text screen, and the two orderly ends (Esc,
+and the window manager's close request, which Xvfb lacks, so the test sends WM_DELETE_WINDOW
+itself).
 
 Run by CTest with Debian's /usr/bin/python3 (it needs Debian's python3-xlib); exit code 77 means
 Xvfb is not installed and the test is skipped. Screenshots go to --artifacts as PNG files.
