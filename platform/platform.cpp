@@ -58,14 +58,13 @@ void KeepLastGraphicsScreen() {
     session.result.palette.assign(machine.dac, machine.dac + kDacBytes);
 }
 
-void ResetMachine(const RunOptions& options) {
+void ResetMachine() {
     std::memset(&machine, 0, sizeof machine);
     machine.videoMode = kTextMode;
     machine.flags = 0x0002;
     for (InterruptHandler& vector : machine.vectors) vector = IgnoreInterrupt;
     machine.vectors[static_cast<int>(Interrupt::DivideError)] = DefaultDivideError;
     LoadDefaultPalette(machine.dac);
-    (void)options;
 }
 
 }  // namespace
@@ -375,7 +374,7 @@ void StartMachine(const RunOptions& options) {
         session.argumentPointers.push_back(argument.c_str());
     }
     session.memory.Reset(options.memoryParagraphs);
-    detail::ResetMachine(options);
+    detail::ResetMachine();
     if (options.headless) {
         detail::HeadlessSettings settings;
         settings.keyScript = options.keyScript;

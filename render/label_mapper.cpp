@@ -10,15 +10,13 @@
 #include "data/label_font.h"
 #include "render/face_setup.h"
 #include "render/fixed_point.h"
+#include "render/projection_fill.h"
 #include "shell/program_area.h"
 #include "shell/working_memory.h"
 
 namespace nuclide3d {
 namespace {
 
-constexpr int kScreenWidth = 320;
-constexpr uint16_t kLastColumn = kScreenWidth - 1;
-constexpr int kSpanEntryBytes = 4;  // two 16-bit columns, side A then side B
 
 // Where the label's parts sit in the texture, and how large a glyph pixel becomes.
 struct GlyphPlacement {
@@ -124,11 +122,8 @@ struct Span {
 };
 
 Span ReadSpan(int entry) {
-    uint16_t sideA;
-    uint16_t sideB;
-    const uint8_t* bytes = spanStorage.bytes + kSpanEntryBytes * entry;
-    std::memcpy(&sideA, bytes, sizeof sideA);
-    std::memcpy(&sideB, bytes + sizeof sideA, sizeof sideB);
+    const uint16_t sideA = SpanWord(entry, kSideA);
+    const uint16_t sideB = SpanWord(entry, kSideB);
     return sideA < sideB ? Span{sideA, sideB} : Span{sideB, sideA};
 }
 
@@ -197,7 +192,7 @@ void DrawLabelPolygon(const LabelFace& face, int firstRow, int lastRow) {
             TestCentre(row, span.left, span.right, face.candidate);
             if (span.right > kLastColumn) span.right = kLastColumn;  // never past the row's end
             const uint32_t firstDx = static_cast<uint32_t>(span.left - kCentreColumn);
-            MapSpan(workingMemory.backBuffer + kScreenWidth * row, span, nuRow + u.x * firstDx,
+            MapSpan(workingMemory.backBuffer + kScreenColumns * row, span, nuRow + u.x * firstDx,
                     nvRow + v.x * firstDx, denRow + d.x * firstDx, u, v, d, face.colour);
         }
         nuRow += u.y;

@@ -22,6 +22,7 @@
 #include "shell/program_area.h"
 #include "shell/startup.h"
 #include "shell/working_memory.h"
+#include "test_support.h"
 
 namespace nuclide3d::testing {
 
@@ -58,35 +59,25 @@ struct SmallChart {
         }
     }
 
+    // The chart file: one ramp entry per ramp number, and a default view the tests replace.
     std::vector<uint8_t> FileBytes() const {
-        std::vector<uint8_t> bytes;
-        auto word = [&bytes](int value) {
-            bytes.push_back(static_cast<uint8_t>(value));
-            bytes.push_back(static_cast<uint8_t>(value >> 8));
-        };
-        word(neutronScale);
-        word(protonScale);
-        word(0);
-        word(cellWidth);
-        word(cellDepth);
-        bytes.push_back(projectionShift);
-        for (int i = 0; i < 5; ++i) word(0);  // default view: the tests set their own
-        word(16);                             // one ramp entry per ramp number
+        ChartDescription file;
+        file.neutronScale = neutronScale;
+        file.protonScale = protonScale;
+        file.cellWidth = cellWidth;
+        file.cellDepth = cellDepth;
+        file.projectionShift = projectionShift;
+        file.ramps.clear();
         for (int ramp = 0; ramp < 16; ++ramp) {
-            bytes.insert(bytes.end(), {static_cast<uint8_t>(ramp), static_cast<uint8_t>(ramp * 4),
-                                       static_cast<uint8_t>(63 - ramp * 4), 32});
+            file.ramps.push_back({static_cast<uint8_t>(ramp), static_cast<uint8_t>(ramp * 4),
+                                  static_cast<uint8_t>(63 - ramp * 4), 32});
         }
+        file.entries.clear();
         for (const Column& c : columns) {
-            word(c.x);
-            word(c.height);
-            word(c.z);
-            bytes.push_back(c.ramp);
+            file.entries.push_back(ChartEntry{c.x, c.height, c.z, c.ramp, c.linkX, c.linkZ});
         }
-        for (const Column& c : columns) {
-            word(c.linkX);
-            word(c.linkZ);
-        }
-        return bytes;
+        const std::string bytes = ChartBytes(file);
+        return std::vector<uint8_t>(bytes.begin(), bytes.end());
     }
 
     std::map<std::pair<int, int>, uint16_t> grid;
