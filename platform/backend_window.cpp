@@ -107,9 +107,11 @@ private:
         }
         sdlStarted_ = true;
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+        // Created hidden and shown once its renderer exists: the renderer may make SDL replace the
+        // window with one of another kind, which should happen before anything is mapped.
         window_ = SDL_CreateWindow("nuclide3d", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    kStartWidth, kStartHeight,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
         if (window_ == nullptr) {
             Fail("SDL_CreateWindow");
             return;
@@ -134,6 +136,7 @@ private:
             LoadBuiltInFont(&font_);
         }
         SDL_StopTextInput();  // keys only: no input method in the way
+        SDL_ShowWindow(window_);
         mustRepaint_ = true;
     }
 
