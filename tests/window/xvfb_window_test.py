@@ -54,7 +54,13 @@ def write_chart(path):
             entries.append((gx * 16, -(gx + gz) * 4, gz * 16 - 2000, 1 + (gx + gz) % 2))
             links.append((gz * size + gx + 1 if gx + 1 < size else 0xFFFF,
                           (gz + 1) * size + gx if gz + 1 < size else 0xFFFF))
-    header = struct.pack('<hh2xhhBhhhhhH', 1, 1, 16, 16, 8, 0, 0, 0, 0, 0, len(ramps))
+    write_chart_file(path, (1, 1, 16, 16, 8, 0, 0, 0, 0, 0), ramps, entries, links)
+
+
+def write_chart_file(path, header_fields, ramps, entries, links):
+    """A chart file: the header (scales, cell sizes, projection shift, default view), the ramp
+    table, the records and their links."""
+    header = struct.pack('<hh2xhhBhhhhhH', *header_fields, len(ramps))
     assert len(header) == 23
     body = b''.join(struct.pack('<BBBB', *ramp) for ramp in ramps)
     body += b''.join(struct.pack('<hhhB', *entry) for entry in entries)
@@ -491,13 +497,8 @@ def write_block_chart(path):
                             BLOCK_CORNER + row * BLOCK_CELL, block_ramp(column, row)))
             links.append((row * size + column + 1 if column + 1 < size else 0xFFFF,
                           (row + 1) * size + column if row + 1 < size else 0xFFFF))
-    header = struct.pack('<hh2xhhBhhhhhH', BLOCK_CELL, BLOCK_CELL, BLOCK_CELL, BLOCK_CELL, 8,
-                         *BLOCK_VIEW, len(BLOCK_RAMPS))
-    body = b''.join(struct.pack('<BBBB', *ramp) for ramp in BLOCK_RAMPS)
-    body += b''.join(struct.pack('<hhhB', *entry) for entry in entries)
-    body += b''.join(struct.pack('<HH', *link) for link in links)
-    with open(path, 'wb') as out:
-        out.write(header + body)
+    write_chart_file(path, (BLOCK_CELL, BLOCK_CELL, BLOCK_CELL, BLOCK_CELL, 8) + BLOCK_VIEW,
+                     BLOCK_RAMPS, entries, links)
 
 
 class KeyCommandsInWindow(WindowTestCase):
