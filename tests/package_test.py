@@ -147,7 +147,8 @@ def read_chart(path):
 class DebianPackage(unittest.TestCase):
     def test_lintian_finds_no_error(self):
         # --fail-on error: warnings and notes are printed but pass. As root, lintian only warns.
-        done = run(['lintian', '--fail-on', 'error', '--display-info', PACKAGE])
+        # --no-cfg: a user's lintianrc (suppressed tags, another fail level) does not count.
+        done = run(['lintian', '--no-cfg', '--fail-on', 'error', '--display-info', PACKAGE])
         print('lintian:\n' + (done.stdout + done.stderr).strip())
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
         self.assertNotRegex(done.stdout, r'(?m)^E: ')
