@@ -11,6 +11,7 @@
 #include "platform/backend.h"
 #include "platform/machine.h"
 #include "platform/screen_picture.h"
+#include "platform/window_icon.h"
 #include "platform/window_keys.h"
 
 namespace platform::detail {
@@ -136,6 +137,7 @@ private:
             LoadBuiltInFont(&font_);
         }
         SDL_StopTextInput();  // keys only: no input method in the way
+        ShowWindowIcon(window_);
         SDL_ShowWindow(window_);
         mustRepaint_ = true;
     }
