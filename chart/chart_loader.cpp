@@ -24,7 +24,9 @@ constexpr uint8_t kRampLimit = 16;
 int16_t Word(const uint8_t* bytes) {
     return static_cast<int16_t>(static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)));
 }
-uint16_t UnsignedWord(const uint8_t* bytes) { return static_cast<uint16_t>(Word(bytes)); }
+uint16_t UnsignedWord(const uint8_t* bytes) {
+    return static_cast<uint16_t>(Word(bytes));
+}
 
 ChartHeader ParseHeader(const uint8_t* bytes) {
     ChartHeader header{};
@@ -51,7 +53,8 @@ ChartHeader ParseHeader(const uint8_t* bytes) {
 // into them, and against what the renderer can draw, before the display changes.
 void CheckHeader(platform::FileHandle file, const ChartHeader& header, int64_t fileSize) {
     if (header.rampCount > kRampCapacity) Refuse(file, messages::kChartTooManyRamps);
-    const int64_t recordArea = fileSize - kHeaderBytes - int64_t{kRampEntryBytes} * header.rampCount;
+    const int64_t recordArea =
+        fileSize - kHeaderBytes - int64_t{kRampEntryBytes} * header.rampCount;
     const int64_t count = recordArea / (kEntryBytes + kLinkBytes);
     if (count < 1) Refuse(file, messages::kChartTooShort);
     if (count > kChartCapacity) Refuse(file, messages::kChartTooManyRecords);
@@ -97,9 +100,9 @@ void LoadChart(const char* fileName) {
     const int32_t fileSize = platform::SeekFile(file, 0, platform::SeekOrigin::End);
     if (fileSize < 0) Refuse(file, messages::kChartTooManyRecords);
     CheckHeader(file, chartHeader, fileSize);
-    recordCount = static_cast<uint16_t>(
-        (fileSize - kHeaderBytes - kRampEntryBytes * chartHeader.rampCount) /
-        (kEntryBytes + kLinkBytes));
+    recordCount =
+        static_cast<uint16_t>((fileSize - kHeaderBytes - kRampEntryBytes * chartHeader.rampCount) /
+                              (kEntryBytes + kLinkBytes));
 
     const uint16_t rampBytes = static_cast<uint16_t>(kRampEntryBytes * chartHeader.rampCount);
     platform::SeekFile(file, kHeaderBytes, platform::SeekOrigin::Start);
@@ -110,7 +113,8 @@ void LoadChart(const char* fileName) {
     auto* recordArea = reinterpret_cast<uint8_t*>(workingMemory.sortBlocks[0]);
     const int32_t areaBytes = recordCount * (kEntryBytes + kLinkBytes);
     const uint32_t blockBytes = workingMemory.sortBlockSlots * sizeof(FaceKey);
-    const uint16_t readLimit = static_cast<uint16_t>(blockBytes < kLargestRead ? blockBytes : kLargestRead);
+    const uint16_t readLimit =
+        static_cast<uint16_t>(blockBytes < kLargestRead ? blockBytes : kLargestRead);
     if (platform::ReadFile(file, recordArea, readLimit) < areaBytes) {
         Refuse(file, messages::kChartTooShort);
     }

@@ -7,10 +7,10 @@
 namespace nuclide3d {
 
 struct ChartHeader {
-    int16_t neutronScale;  // grid x to N: positive divides, negative multiplies, zero faults
-    int16_t protonScale;   // grid z to Z, the same rule
-    int16_t cellWidth;     // extent of every column along x (a saved view may replace it)
-    int16_t cellDepth;     // extent along z (likewise)
+    int16_t neutronScale;     // grid x to N: positive divides, negative multiplies, zero faults
+    int16_t protonScale;      // grid z to Z, the same rule
+    int16_t cellWidth;        // extent of every column along x (a saved view may replace it)
+    int16_t cellDepth;        // extent along z (likewise)
     uint8_t projectionShift;  // focal length as a power of two
     int16_t defaultX;
     int16_t defaultZ;
@@ -22,7 +22,7 @@ struct ChartHeader {
 
 struct NuclideRecord {
     int16_t x;
-    int16_t height;   // a smaller value is a higher top
+    int16_t height;  // a smaller value is a higher top
     int16_t z;
     int16_t heightX;  // height of the +x neighbour; never read without HasWallX
     int16_t heightZ;  // height of the +z neighbour; never read without HasWallZ

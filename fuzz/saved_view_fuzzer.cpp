@@ -33,7 +33,8 @@ std::string SmallChart() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     nuclide3d::fuzzing::EnterScratchDirectory();
     const std::string chart = SmallChart();
-    nuclide3d::fuzzing::WriteFile("nuc.bin", reinterpret_cast<const uint8_t*>(chart.data()), chart.size());
+    nuclide3d::fuzzing::WriteFile("nuc.bin", reinterpret_cast<const uint8_t*>(chart.data()),
+                                  chart.size());
     return 0;
 }
 

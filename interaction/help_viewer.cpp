@@ -27,7 +27,9 @@ constexpr uint8_t kLastKey = 0x6F;
 constexpr uint8_t kEmptyFill = 0xFF;
 
 // The palette is kept in the first bytes of sort block 2 while text mode is on.
-uint8_t* PaletteSaveArea() { return reinterpret_cast<uint8_t*>(workingMemory.sortBlocks[1]); }
+uint8_t* PaletteSaveArea() {
+    return reinterpret_cast<uint8_t*>(workingMemory.sortBlocks[1]);
+}
 
 void LayOutText(platform::FileHandle file) {
     uint8_t* screen = platform::TextScreen();

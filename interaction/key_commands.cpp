@@ -17,9 +17,15 @@ constexpr uint8_t kLargestSpeedShift = 21;
 constexpr int kDashShift = 22;
 constexpr int32_t kSideStep = 0x10000;  // one world unit
 
-int16_t AngleStep() { return static_cast<int16_t>(2 * viewState.fast + 1); }
-int32_t ClimbStep() { return Shl32(4 * viewState.fast + 1, viewState.speedShift); }
-int32_t DashStep() { return Shl32(8 * viewState.fast + 1, kDashShift); }
+int16_t AngleStep() {
+    return static_cast<int16_t>(2 * viewState.fast + 1);
+}
+int32_t ClimbStep() {
+    return Shl32(4 * viewState.fast + 1, viewState.speedShift);
+}
+int32_t DashStep() {
+    return Shl32(8 * viewState.fast + 1, kDashShift);
+}
 
 // A repeating command acts on every pass while its key is held.
 bool TakeRepeating(uint8_t scanCode) {
@@ -79,8 +85,10 @@ void HandleKeys() {
     viewState.fast = IsKeyHeld(ScanCode::Ctrl) ? 1 : 0;
     Turn();
     if (TakeRepeating(ScanCode::Q)) viewState.y = Add32(viewState.y, ClimbStep());
-    if (TakeRepeating(ScanCode::PageDown)) viewState.pitch = static_cast<uint16_t>(viewState.pitch + AngleStep());
-    if (TakeRepeating(ScanCode::PageUp)) viewState.pitch = static_cast<uint16_t>(viewState.pitch - AngleStep());
+    if (TakeRepeating(ScanCode::PageDown))
+        viewState.pitch = static_cast<uint16_t>(viewState.pitch + AngleStep());
+    if (TakeRepeating(ScanCode::PageUp))
+        viewState.pitch = static_cast<uint16_t>(viewState.pitch - AngleStep());
     if (TakeRepeating(ScanCode::Home)) viewState.z = Sub32(viewState.z, DashStep());
     if (TakeRepeating(ScanCode::End)) viewState.z = Add32(viewState.z, DashStep());
     if (TakeRepeating(ScanCode::A)) viewState.y = Sub32(viewState.y, ClimbStep());
@@ -90,8 +98,10 @@ void HandleKeys() {
     }
     if (TakeRepeating(ScanCode::V)) viewState.x = Add32(viewState.x, kSideStep);
     if (TakeRepeating(ScanCode::B)) viewState.x = Sub32(viewState.x, kSideStep);
-    if (TakeRepeating(ScanCode::Up)) viewState.cruiseSpeed = Sub32(viewState.cruiseSpeed, ClimbStep());
-    if (TakeRepeating(ScanCode::Down)) viewState.cruiseSpeed = Add32(viewState.cruiseSpeed, ClimbStep());
+    if (TakeRepeating(ScanCode::Up))
+        viewState.cruiseSpeed = Sub32(viewState.cruiseSpeed, ClimbStep());
+    if (TakeRepeating(ScanCode::Down))
+        viewState.cruiseSpeed = Add32(viewState.cruiseSpeed, ClimbStep());
     if (TakeOnce(ScanCode::KeypadPlus)) {
         if (viewState.speedShift < kLargestSpeedShift) ++viewState.speedShift;
         viewState.redrawNeeded = 1;

@@ -9,11 +9,11 @@
 namespace nuclide3d {
 namespace {
 
-constexpr uint8_t kRunMarker = 0xC0;     // a byte this large would read as a run count
+constexpr uint8_t kRunMarker = 0xC0;  // a byte this large would read as a run count
 constexpr uint8_t kRunOfOne = 0xC1;
 constexpr uint8_t kPaletteMarker = 0x0C;
 constexpr int kPaletteBytes = 768;
-constexpr int kPaletteScale = 4;         // six-bit DAC values to eight bits
+constexpr int kPaletteScale = 4;  // six-bit DAC values to eight bits
 constexpr int kRowBytesEncoded = platform::kScreenWidth * 2;
 
 void WriteImage(platform::FileHandle file, const uint8_t* screen) {

@@ -22,7 +22,9 @@ void PutWord(uint8_t* out, uint16_t value) {
     out[0] = static_cast<uint8_t>(value);
     out[1] = static_cast<uint8_t>(value >> 8);
 }
-uint16_t GetWord(const uint8_t* in) { return static_cast<uint16_t>(in[0] | (in[1] << 8)); }
+uint16_t GetWord(const uint8_t* in) {
+    return static_cast<uint16_t>(in[0] | (in[1] << 8));
+}
 
 // sound form: the file is written under a temporary name and renamed over the old one, and every
 // write and the close are checked, so a failure never leaves a half-written file in place and

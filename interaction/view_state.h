@@ -6,10 +6,10 @@
 namespace nuclide3d {
 
 struct ViewState {
-    int32_t x;            // 16.16: world origin relative to the camera, along its right axis
-    int32_t y;            // 16.16: along the downward axis
-    int32_t z;            // 16.16: along the heading
-    uint16_t yaw;         // angle, 1/1024 turn
+    int32_t x;     // 16.16: world origin relative to the camera, along its right axis
+    int32_t y;     // 16.16: along the downward axis
+    int32_t z;     // 16.16: along the heading
+    uint16_t yaw;  // angle, 1/1024 turn
     uint16_t pitch;
     int32_t cruiseSpeed;  // 16.16 added to z once per pass
     uint8_t fast;         // Ctrl held

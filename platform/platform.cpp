@@ -76,17 +76,15 @@ void DeliverKeyboardByte(uint8_t byte) {
 
 void LoadDefaultPalette(uint8_t* dac) {
     // The standard VGA mode 13h palette: 16 text colours, 16 greys, 9 hue circles of 24, black.
-    static const uint8_t kText[16][3] = {
-        {0, 0, 0},        {0, 0, 42},       {0, 42, 0},       {0, 42, 42},
-        {42, 0, 0},       {42, 0, 42},      {42, 21, 0},      {42, 42, 42},
-        {21, 21, 21},     {21, 21, 63},     {21, 63, 21},     {21, 63, 63},
-        {63, 21, 21},     {63, 21, 63},     {63, 63, 21},     {63, 63, 63}};
-    static const uint8_t kGreys[16] = {0,  5,  8,  11, 14, 17, 20, 24,
-                                       28, 32, 36, 40, 45, 50, 56, 63};
+    static const uint8_t kText[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
+                                         {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+                                         {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+                                         {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+    static const uint8_t kGreys[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
     static const uint8_t kLevels[9][5] = {
-        {0, 16, 31, 47, 63},  {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
-        {0, 7, 14, 21, 28},   {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
-        {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
+        {0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
+        {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
+        {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
     // Hue circle as indexes into the five levels of a group: blue, magenta, red, yellow, green,
     // cyan, back toward blue.
     static const uint8_t kCircle[24][3] = {
@@ -157,7 +155,8 @@ void Terminate(uint8_t exitCode) {
     detail::Session& session = CurrentSession();
     detail::KeepLastGraphicsScreen();
     session.result.text.assign(machine.text, machine.text + kTextScreenBytes);
-    if (!session.options.dumpDirectory.empty()) WriteDump(session.options.dumpDirectory, session.result);
+    if (!session.options.dumpDirectory.empty())
+        WriteDump(session.options.dumpDirectory, session.result);
     if (session.backend) session.backend->Terminating(exitCode);
     throw ProcessExit{exitCode};
 }
@@ -202,14 +201,18 @@ bool ResizeProgramBlock(uint16_t paragraphs) {
 
 MemoryRequest AllocateMemory(uint16_t paragraphs) {
     MemoryRequest request{};
-    request.ok = CurrentSession().memory.Allocate(paragraphs, &request.segment,
-                                                  &request.largestFree);
+    request.ok =
+        CurrentSession().memory.Allocate(paragraphs, &request.segment, &request.largestFree);
     return request;
 }
 
-bool FreeMemory(uint16_t segment) { return CurrentSession().memory.Free(segment); }
+bool FreeMemory(uint16_t segment) {
+    return CurrentSession().memory.Free(segment);
+}
 
-uint8_t* SegmentAddress(uint16_t segment) { return CurrentSession().memory.Address(segment); }
+uint8_t* SegmentAddress(uint16_t segment) {
+    return CurrentSession().memory.Address(segment);
+}
 
 // ---- Processor ----------------------------------------------------------------------------------
 
@@ -226,7 +229,9 @@ uint16_t ReadFlags() {
     return static_cast<uint16_t>(machine.flags & 0x7FFF);  // bit 15 reads 0 on a 386
 }
 
-void WriteFlags(uint16_t flags) { machine.flags = static_cast<uint16_t>(flags | 0x0002); }
+void WriteFlags(uint16_t flags) {
+    machine.flags = static_cast<uint16_t>(flags | 0x0002);
+}
 
 // ---- Interrupts ---------------------------------------------------------------------------------
 
@@ -238,11 +243,15 @@ void SetVector(Interrupt interrupt, InterruptHandler handler) {
     machine.vectors[static_cast<int>(interrupt)] = handler;
 }
 
-uint8_t ReadKeyboardData() { return machine.keyboardData; }
+uint8_t ReadKeyboardData() {
+    return machine.keyboardData;
+}
 
 void EndOfInterrupt() {}
 
-uint16_t FaultLocation() { return machine.faultLocation; }
+uint16_t FaultLocation() {
+    return machine.faultLocation;
+}
 
 void RaiseDivideError(uint16_t location) {
     machine.faultLocation = location;
@@ -304,16 +313,23 @@ int32_t WriteFile(FileHandle handle, const void* buffer, uint16_t count) {
 }
 
 int32_t SeekFile(FileHandle handle, int32_t offset, SeekOrigin origin) {
-    const off_t position = ::lseek(handle, offset, origin == SeekOrigin::Start ? SEEK_SET : SEEK_END);
+    const off_t position =
+        ::lseek(handle, offset, origin == SeekOrigin::Start ? SEEK_SET : SEEK_END);
     if (position < 0 || position > 0x7FFFFFFF) return -1;
     return static_cast<int32_t>(position);
 }
 
-bool CloseFile(FileHandle handle) { return ::close(handle) == 0; }
+bool CloseFile(FileHandle handle) {
+    return ::close(handle) == 0;
+}
 
-bool RenameFile(const char* from, const char* to) { return std::rename(from, to) == 0; }
+bool RenameFile(const char* from, const char* to) {
+    return std::rename(from, to) == 0;
+}
 
-bool RemoveFile(const char* name) { return ::unlink(name) == 0; }
+bool RemoveFile(const char* name) {
+    return ::unlink(name) == 0;
+}
 
 // ---- Video --------------------------------------------------------------------------------------
 
@@ -337,26 +353,38 @@ void SetVideoMode(uint8_t mode) {
     CurrentSession().backend->VideoModeSet(mode);
 }
 
-uint8_t* GraphicsScreen() { return machine.graphics; }
+uint8_t* GraphicsScreen() {
+    return machine.graphics;
+}
 
-uint8_t* TextScreen() { return machine.text; }
+uint8_t* TextScreen() {
+    return machine.text;
+}
 
-void DacSetWriteIndex(uint8_t index) { machine.dacWritePosition = static_cast<uint16_t>(index * 3); }
+void DacSetWriteIndex(uint8_t index) {
+    machine.dacWritePosition = static_cast<uint16_t>(index * 3);
+}
 
-void DacSetReadIndex(uint8_t index) { machine.dacReadPosition = static_cast<uint16_t>(index * 3); }
+void DacSetReadIndex(uint8_t index) {
+    machine.dacReadPosition = static_cast<uint16_t>(index * 3);
+}
 
 void DacWriteData(uint8_t value) {
     machine.dac[machine.dacWritePosition] = value & 0x3F;
-    machine.dacWritePosition = static_cast<uint16_t>((machine.dacWritePosition + 1) % detail::kDacBytes);
+    machine.dacWritePosition =
+        static_cast<uint16_t>((machine.dacWritePosition + 1) % detail::kDacBytes);
 }
 
 uint8_t DacReadData() {
     const uint8_t value = machine.dac[machine.dacReadPosition];
-    machine.dacReadPosition = static_cast<uint16_t>((machine.dacReadPosition + 1) % detail::kDacBytes);
+    machine.dacReadPosition =
+        static_cast<uint16_t>((machine.dacReadPosition + 1) % detail::kDacBytes);
     return value;
 }
 
-void CrtWriteRegister(uint8_t index, uint8_t value) { machine.crtRegisters[index & 0x1F] = value; }
+void CrtWriteRegister(uint8_t index, uint8_t value) {
+    machine.crtRegisters[index & 0x1F] = value;
+}
 
 void WaitVerticalRetrace() {
     ++CurrentSession().result.framesPresented;

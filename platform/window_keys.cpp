@@ -121,7 +121,9 @@ constexpr KeyCode kKeyCodes[] = {
     {SDL_SCANCODE_APPLICATION, 0x5D, true},
 };
 
-void Append(ScanBytes* out, uint8_t byte) { out->bytes[out->count++] = byte; }
+void Append(ScanBytes* out, uint8_t byte) {
+    out->bytes[out->count++] = byte;
+}
 
 bool IsFullscreenKey(int sdlScancode, bool altHeld) {
     if (sdlScancode == SDL_SCANCODE_F11) return true;

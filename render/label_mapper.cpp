@@ -17,7 +17,6 @@
 namespace nuclide3d {
 namespace {
 
-
 // Where the label's parts sit in the texture, and how large a glyph pixel becomes.
 struct GlyphPlacement {
     int top;

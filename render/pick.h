@@ -17,7 +17,9 @@ constexpr int kCentreRow = 100;
 // (0, 0) when nothing was picked in the last drawn frame.
 extern GridPoint selectedNuclide;
 
-inline bool IsNoPick(GridPoint point) { return point.x == 0 && point.z == 0; }
+inline bool IsNoPick(GridPoint point) {
+    return point.x == 0 && point.z == 0;
+}
 
 // The centre test shared by the flat fill and the label mapper: it looks at the span, not at the
 // pixel, so a face hidden behind a nearer wall is still picked.

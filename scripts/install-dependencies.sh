@@ -4,7 +4,7 @@
 set -euo pipefail
 
 viewer_packages=(cmake g++ make libsdl2-dev zlib1g-dev python3 python3-periodictable console-data)
-test_packages=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev python3-pil python3-xlib
+test_packages=(libgtest-dev libbenchmark-dev clang clang-format libclang-rt-14-dev python3-pil python3-xlib
                imagemagick xvfb xauth xdotool)
 
 packages=("${viewer_packages[@]}")

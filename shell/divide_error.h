@@ -24,7 +24,7 @@ struct WorkingValues {
 };
 
 // Projection hand-off modes as the dump records them.
-constexpr uint8_t kHandOffReturn = 0xC3;    // projecting the first piece of a face cut at one corner
+constexpr uint8_t kHandOffReturn = 0xC3;  // projecting the first piece of a face cut at one corner
 constexpr uint8_t kHandOffContinue = 0x90;  // continuing into the fill
 constexpr uint8_t kHandOffUnset = 0x4E;     // no such piece drawn since start-up
 

@@ -29,7 +29,8 @@ void ResetKeyStates() {
 }
 
 void ConsumeOnce(uint8_t scanCode) {
-    keyStateTable[scanCode].fetch_and(static_cast<uint8_t>(~PressPending), std::memory_order_relaxed);
+    keyStateTable[scanCode].fetch_and(static_cast<uint8_t>(~PressPending),
+                                      std::memory_order_relaxed);
 }
 
 void ConsumeRepeating(uint8_t scanCode) {
@@ -38,7 +39,9 @@ void ConsumeRepeating(uint8_t scanCode) {
     });
 }
 
-void ClearKeyState(uint8_t scanCode) { keyStateTable[scanCode].store(0, std::memory_order_relaxed); }
+void ClearKeyState(uint8_t scanCode) {
+    keyStateTable[scanCode].store(0, std::memory_order_relaxed);
+}
 
 void ApplyScanByte(uint8_t byte) {
     // The byte after an E0h prefix counts as the key with that code: grey keys act as keypad keys.
@@ -50,9 +53,8 @@ void ApplyScanByte(uint8_t byte) {
         return;
     }
     // The keyboard's repeat of a key whose press was already taken creates no new press.
-    Update(scanCode, [](uint8_t state) {
-        return state == kPressedAndTaken ? state : kPressedAndWaiting;
-    });
+    Update(scanCode,
+           [](uint8_t state) { return state == kPressedAndTaken ? state : kPressedAndWaiting; });
 }
 
 void KeyboardHandler() {

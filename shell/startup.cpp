@@ -25,7 +25,9 @@ constexpr char kDefaultChartFile[] = "nuc.bin";
 constexpr uint16_t kFlagsHighNibble = 0xF000;  // bits 12 to 15
 constexpr uint16_t kFlags386Bits = 0x7000;     // bits 12 to 14
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
 
 // The argument list stands for the command tail: blank or empty arguments are skipped, one
 // argument is the chart file name without its surrounding blanks, two are refused.

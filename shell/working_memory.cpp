@@ -59,8 +59,8 @@ void PrepareBuffers() {
 void ReleaseWorkingMemory() {
     // Sort blocks 1 to 4, the face block, the back buffer; the label block stays with the
     // process, which returns it when it ends.
-    const int order[] = {kFirstSortBlock, kFirstSortBlock + 1, kFirstSortBlock + 2,
-                         kFirstSortBlock + 3, kFaceBlock, kBackBufferBlock};
+    const int order[] = {kFirstSortBlock,     kFirstSortBlock + 1, kFirstSortBlock + 2,
+                         kFirstSortBlock + 3, kFaceBlock,          kBackBufferBlock};
     for (int index : order) {
         if (index < workingMemory.allocated) platform::FreeMemory(workingMemory.segments[index]);
     }

@@ -19,7 +19,7 @@ using testing::WriteBytes;
 
 // Loads a chart in-process; returns the exit code if the loader ended the program, else -1.
 class LoaderTest : public ::testing::Test {
-protected:
+   protected:
     int Load(const std::string& bytes) {
         WriteBytes("chart.bin", bytes);
         platform::StartMachine(platform::RunOptions{});
@@ -124,8 +124,9 @@ TEST_F(LoaderTest, LargestChartLoads) {
     chart.ramps.assign(202, {1, 10, 20, 30});
     chart.entries.clear();
     for (int i = 0; i < 5254; ++i) {
-        chart.entries.push_back(ChartEntry{static_cast<int16_t>(i), static_cast<int16_t>(i % 7), 0, 15,
-                                           static_cast<uint16_t>(i + 1 < 5254 ? i + 1 : 0xFFFF), 0xFFFF});
+        chart.entries.push_back(ChartEntry{static_cast<int16_t>(i), static_cast<int16_t>(i % 7), 0,
+                                           15, static_cast<uint16_t>(i + 1 < 5254 ? i + 1 : 0xFFFF),
+                                           0xFFFF});
     }
     chart.trailingBytes = 10;
     ASSERT_EQ(Load(ChartBytes(chart)), -1) << output_;
@@ -163,15 +164,19 @@ TEST_F(LoaderTest, RefusesChartsItCannotShow) {
         {"empty file", "", "Chart file too short."},
         {"half a header", ChartBytes(good).substr(0, 12), "Chart file too short."},
         {"header only", ChartBytes(good).substr(0, 23 + 8), "Chart file too short."},
-        {"ten bytes short of a record", ChartBytes(good).substr(0, 23 + 8 + 10), "Chart file too short."},
+        {"ten bytes short of a record", ChartBytes(good).substr(0, 23 + 8 + 10),
+         "Chart file too short."},
         {"203 ramps", ChartBytes(manyRamps), "Chart file has more than 202 colour ramps."},
         {"5255 records", ChartBytes(manyRecords), "Chart file has more than 5254 nuclides."},
-        {"link past the end", ChartBytes(farLink), "Chart file links to a nuclide that does not exist."},
-        {"z link past the end", ChartBytes(farLinkZ), "Chart file links to a nuclide that does not exist."},
+        {"link past the end", ChartBytes(farLink),
+         "Chart file links to a nuclide that does not exist."},
+        {"z link past the end", ChartBytes(farLinkZ),
+         "Chart file links to a nuclide that does not exist."},
         {"ramp 16", ChartBytes(bigRamp), "Chart file gives a nuclide a colour ramp above 15."},
         {"shift 15", ChartBytes(bigShift), "Chart file has a projection shift above 14."},
         {"width 0", ChartBytes(zeroWidth), "Chart file has a cell width or depth of 0 or less."},
-        {"negative depth", ChartBytes(negativeDepth), "Chart file has a cell width or depth of 0 or less."},
+        {"negative depth", ChartBytes(negativeDepth),
+         "Chart file has a cell width or depth of 0 or less."},
         {"ramps past the end", ChartBytes(rampsPastTheEnd), "Chart file too short."},
     };
     for (const Case& c : cases) {

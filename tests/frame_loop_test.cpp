@@ -1,10 +1,11 @@
 // The frame loop: drawing only when the view changed, the crosshair, cruising, and Esc.
+#include "shell/frame_loop.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "interaction/view_state.h"
-#include "shell/frame_loop.h"
 #include "test_support.h"
 
 namespace nuclide3d {
@@ -17,7 +18,8 @@ using testing::ScratchDirectory;
 using testing::WriteBytes;
 
 bool OnCrosshair(int row, int column) {
-    return (column == 160 && row >= 90 && row <= 109) || (row == 100 && column >= 150 && column <= 169);
+    return (column == 160 && row >= 90 && row <= 109) ||
+           (row == 100 && column >= 150 && column <= 169);
 }
 
 TEST(Crosshair, InvertsTheBarsAndKeepsTheCentre) {
@@ -30,7 +32,8 @@ TEST(Crosshair, InvertsTheBarsAndKeepsTheCentre) {
         for (int column = 0; column < 320; ++column) {
             const size_t at = static_cast<size_t>(row * 320 + column);
             const bool inverted = OnCrosshair(row, column) && !(row == 100 && column == 160);
-            EXPECT_EQ(image[at], inverted ? 255 - original[at] : original[at]) << row << "," << column;
+            EXPECT_EQ(image[at], inverted ? 255 - original[at] : original[at])
+                << row << "," << column;
             changed += image[at] != original[at];
         }
     }
@@ -40,7 +43,7 @@ TEST(Crosshair, InvertsTheBarsAndKeepsTheCentre) {
 }
 
 class FrameLoopTest : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         ChartDescription chart;
         chart.defaultY = -1000;  // far above: nothing comes into view

@@ -1,10 +1,11 @@
 // HandleKeys: each command of the table, the step sizes, turning, and which commands ask for a
 // redraw.
+#include "interaction/key_commands.h"
+
 #include <gtest/gtest.h>
 
 #include "chart/chart_tables.h"
 #include "interaction/help_viewer.h"
-#include "interaction/key_commands.h"
 #include "interaction/view_state.h"
 #include "platform/harness.h"
 #include "platform/machine.h"
@@ -23,7 +24,7 @@ using testing::WriteBytes;
 constexpr uint8_t kRelease = 0x80;
 
 class KeyCommandsTest : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         platform::RunOptions options;
         options.keyScript = "Esc\n";  // closes a help screen if one opens
@@ -81,12 +82,16 @@ TEST_F(KeyCommandsTest, EachCommandOnceFromAKnownState) {
         {"A sinks", ScanCode::A, false, with([](ViewState& v) { v.y = -4096; })},
         {"PgDn tilts", ScanCode::PageDown, false, with([](ViewState& v) { v.pitch = 1; })},
         {"PgUp with Ctrl", ScanCode::PageUp, true, with([](ViewState& v) { v.pitch = 0xFFFD; })},
-        {"Home dashes 64 units", ScanCode::Home, false, with([](ViewState& v) { v.z = -0x400000; })},
-        {"Home with Ctrl 576 units", ScanCode::Home, true, with([](ViewState& v) { v.z = -0x2400000; })},
+        {"Home dashes 64 units", ScanCode::Home, false,
+         with([](ViewState& v) { v.z = -0x400000; })},
+        {"Home with Ctrl 576 units", ScanCode::Home, true,
+         with([](ViewState& v) { v.z = -0x2400000; })},
         {"End", ScanCode::End, false, with([](ViewState& v) { v.z = 0x400000; })},
         {"V one unit", ScanCode::V, false, with([](ViewState& v) { v.x = 0x10000; })},
-        {"B one unit even with Ctrl", ScanCode::B, true, with([](ViewState& v) { v.x = -0x10000; })},
-        {"Up cruises forward", ScanCode::Up, false, with([](ViewState& v) { v.cruiseSpeed = -4096; })},
+        {"B one unit even with Ctrl", ScanCode::B, true,
+         with([](ViewState& v) { v.x = -0x10000; })},
+        {"Up cruises forward", ScanCode::Up, false,
+         with([](ViewState& v) { v.cruiseSpeed = -4096; })},
         {"Down", ScanCode::Down, true, with([](ViewState& v) { v.cruiseSpeed = 20480; })},
         {"keypad +", ScanCode::KeypadPlus, false, with([](ViewState& v) { v.speedShift = 13; })},
         {"keypad -", ScanCode::KeypadMinus, false, with([](ViewState& v) { v.speedShift = 11; })},
@@ -252,7 +257,7 @@ TEST_F(KeyCommandsTest, SAndTheHandOversNeverAskForARedraw) {
     Tap(ScanCode::S);
     HandleKeys();
     EXPECT_EQ(viewState.cruiseSpeed, 0);
-    Tap(ScanCode::F1);  // no help file here: nothing happens
+    Tap(ScanCode::F1);     // no help file here: nothing happens
     Tap(ScanCode::Space);  // nothing selected: a beep
     HandleKeys();
     EXPECT_EQ(viewState.redrawNeeded, 0);
@@ -266,7 +271,9 @@ TEST_F(KeyCommandsTest, SAndTheHandOversNeverAskForARedraw) {
 
 TEST_F(KeyCommandsTest, HelpKeysChooseTheFileAndAreAllTaken) {
     WriteBytes(kEnglishHelpFile, "English\r\n");
-    WriteBytes(kFrenchHelpFile, "Fran\x87" "ais\r\n");
+    WriteBytes(kFrenchHelpFile,
+               "Fran\x87"
+               "ais\r\n");
     platform::SetVideoMode(platform::kGraphicsMode);
     struct Case {
         std::vector<uint8_t> keys;
@@ -289,7 +296,8 @@ TEST_F(KeyCommandsTest, HelpKeysChooseTheFileAndAreAllTaken) {
         for (uint8_t key : c.keys) Tap(key);
         HandleKeys();
         EXPECT_EQ(static_cast<char>(platform::detail::machine.text[0]), c.firstCharacter);
-        for (uint8_t key : {ScanCode::F1, ScanCode::F2, ScanCode::H}) EXPECT_FALSE(IsPressPending(key));
+        for (uint8_t key : {ScanCode::F1, ScanCode::F2, ScanCode::H})
+            EXPECT_FALSE(IsPressPending(key));
         EXPECT_FALSE(IsPressPending(ScanCode::Esc));  // the help took the key that closed it
     }
 }

@@ -1,5 +1,7 @@
 // Key states through the keyboard handler and the two ways of taking a press; the timer tick and
 // the divide-error handler with its dump.
+#include "shell/keyboard.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
@@ -7,7 +9,6 @@
 #include "shell/divide_error.h"
 #include "shell/exit.h"
 #include "shell/interrupts.h"
-#include "shell/keyboard.h"
 #include "test_support.h"
 
 namespace nuclide3d {
@@ -17,7 +18,9 @@ using testing::ReadBytes;
 using testing::ScratchDirectory;
 using testing::WriteBytes;
 
-uint8_t State(uint8_t scanCode) { return keyStateTable[scanCode].load(); }
+uint8_t State(uint8_t scanCode) {
+    return keyStateTable[scanCode].load();
+}
 
 void Feed(std::initializer_list<uint8_t> bytes) {
     for (uint8_t byte : bytes) ApplyScanByte(byte);
@@ -50,7 +53,8 @@ TEST(KeyStates, BytesWithoutAnEntryChangeNothing) {
     ResetKeyStates();
     for (int byte = 0x70; byte <= 0x7F; ++byte) ApplyScanByte(static_cast<uint8_t>(byte));
     for (int byte = 0xE0; byte <= 0xFF; ++byte) ApplyScanByte(static_cast<uint8_t>(byte));
-    for (int code = 0; code < kKeyCount; ++code) EXPECT_EQ(State(static_cast<uint8_t>(code)), 0) << code;
+    for (int code = 0; code < kKeyCount; ++code)
+        EXPECT_EQ(State(static_cast<uint8_t>(code)), 0) << code;
 }
 
 TEST(KeyStates, ConsumeOnceActsOncePerPhysicalPress) {
@@ -97,7 +101,7 @@ TEST(KeyStates, HandlerReadsTheDataPortThroughTheVector) {
 }
 
 class DivideErrorTest : public ::testing::Test {
-protected:
+   protected:
     platform::RunResult Fault() {
         platform::StartMachine(platform::RunOptions{});
         machineTakenOver = true;

@@ -22,7 +22,7 @@ using testing::WriteBytes;
 constexpr char kShot[] = "You shot a nuclide !\r\n3D engine programmed by Orvandel.\r\n";
 
 class SelectionTest : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         platform::StartMachine(platform::RunOptions{});
         LoadProgramImage();
@@ -73,7 +73,7 @@ TEST_F(SelectionTest, SpaceWritesTheSelectionAndTheViewAndEndsWithCodeZero) {
     viewState.labelsOn = 0;
     viewState.sideFacesOn = 1;
     viewState.x = static_cast<int32_t>(0xFFFD8000u);  // -2.5 is saved as -3
-    viewState.y = 0x28000;                             // 2.5 is saved as 2
+    viewState.y = 0x28000;                            // 2.5 is saved as 2
     viewState.z = -5 * 65536;
     viewState.yaw = 1500;
     viewState.pitch = 0xFF00;
@@ -154,7 +154,8 @@ TEST_F(SelectionTest, DefaultViewComesFromTheHeader) {
 }
 
 TEST_F(SelectionTest, SavedViewIsTakenAsItComes) {
-    WriteBytes("config.kiv", std::string("\x05\x00", 2) + Words({-3, 0, -7, 8, 32767, 1500, 0x8000}));
+    WriteBytes("config.kiv",
+               std::string("\x05\x00", 2) + Words({-3, 0, -7, 8, 32767, 1500, 0x8000}));
     LoadSavedView();
     EXPECT_EQ(viewState.labelsOn, 5);
     EXPECT_EQ(viewState.sideFacesOn, 0);

@@ -24,7 +24,7 @@ using testing::WriteBytes;
 constexpr char kCredits[] = "3D engine programmed by Orvandel.\r\n";
 
 class StartupTest : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override { WriteBytes("nuc.bin", ChartBytes(ChartDescription{})); }
     ScratchDirectory directory_;
 };
@@ -44,14 +44,14 @@ TEST_F(StartupTest, CommandLineChoosesTheChartFile) {
         std::string output;
     };
     const Case cases[] = {
-        {{}, 0, kCredits},                                  // default "nuc.bin"
-        {{"", " \t\r ", ""}, 0, kCredits},                  // only blank arguments
-        {{"  nuc.bin\t"}, 0, kCredits},                     // surrounding blanks dropped
-        {{"other chart.bin"}, 0, kCredits},                 // a quoted name with a space
+        {{}, 0, kCredits},                   // default "nuc.bin"
+        {{"", " \t\r ", ""}, 0, kCredits},   // only blank arguments
+        {{"  nuc.bin\t"}, 0, kCredits},      // surrounding blanks dropped
+        {{"other chart.bin"}, 0, kCredits},  // a quoted name with a space
         {{"missing.bin"}, 255, "Can't open file."},
         {{"nuc.bin", "other chart.bin"}, 255, "Too many arguments."},
         {{"a", " ", "b"}, 255, "Too many arguments."},
-        {{"./nuc.bin/"}, 255, "Can't open file."},          // slashes are part of the name
+        {{"./nuc.bin/"}, 255, "Can't open file."},            // slashes are part of the name
         {{std::string(5000, 'n')}, 255, "Can't open file."},  // longer than any path here
     };
     for (const Case& c : cases) {
@@ -117,18 +117,19 @@ TEST_F(StartupTest, MemoryRules) {
         int exitCode;
     };
     const Case cases[] = {
-        {4 * 4096 + 3, 0},       // four full blocks
-        {50000, 0},              // more than enough: each block capped at 4096 paragraphs
-        {4 * 4000 + 3, 0},       // a quarter is 4000, exactly the face budget, and all four fit
-        {4 * 4000, 255},         // the fourth block misses its control paragraph
-        {4 * 4000 - 4, 255},     // a quarter below the face budget
+        {4 * 4096 + 3, 0},    // four full blocks
+        {50000, 0},           // more than enough: each block capped at 4096 paragraphs
+        {4 * 4000 + 3, 0},    // a quarter is 4000, exactly the face budget, and all four fit
+        {4 * 4000, 255},      // the fourth block misses its control paragraph
+        {4 * 4000 - 4, 255},  // a quarter below the face budget
         {100, 255},
     };
     for (const Case& c : cases) {
         const platform::RunResult result =
             RunHeadless("Esc\n", {}, static_cast<uint16_t>(c.largestFree + kBeforeSortBlocks));
         EXPECT_EQ(result.exitCode, c.exitCode) << c.largestFree;
-        EXPECT_EQ(result.output, c.exitCode == 0 ? kCredits : "Not enough memory.") << c.largestFree;
+        EXPECT_EQ(result.output, c.exitCode == 0 ? kCredits : "Not enough memory.")
+            << c.largestFree;
     }
     // Too little for the program's own block or the fixed blocks.
     for (uint16_t memory : {uint16_t{4000}, uint16_t{9000}, uint16_t{12500}}) {
@@ -187,7 +188,8 @@ TEST_F(StartupTest, TheGuardIsNotCheckedBeforeItIsArmed) {
 TEST_F(StartupTest, VectorsAreGivenBackAtTheExit) {
     platform::StartMachine(platform::RunOptions{});
     const platform::InterruptHandler keyboard = platform::GetVector(platform::Interrupt::Keyboard);
-    const platform::InterruptHandler timer = platform::GetVector(platform::Interrupt::UserTimerTick);
+    const platform::InterruptHandler timer =
+        platform::GetVector(platform::Interrupt::UserTimerTick);
     const platform::InterruptHandler divide = platform::GetVector(platform::Interrupt::DivideError);
     try {
         ProgramEntry();

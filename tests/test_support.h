@@ -97,7 +97,7 @@ inline std::string ReadBytes(const std::filesystem::path& path) {
 
 // A fresh directory that is the working directory while the object lives.
 class ScratchDirectory {
-public:
+   public:
     ScratchDirectory() {
         char pattern[] = "/tmp/nuclide3d-test-XXXXXX";
         path_ = ::mkdtemp(pattern);
@@ -113,15 +113,15 @@ public:
     ScratchDirectory& operator=(const ScratchDirectory&) = delete;
     const std::filesystem::path& path() const { return path_; }
 
-private:
+   private:
     std::filesystem::path path_;
     std::filesystem::path previous_;
 };
 
 // Runs the whole program headless in this process, in the current directory.
-inline platform::RunResult RunHeadless(const std::string& keyScript,
-                                       std::vector<std::string> arguments = {},
-                                       uint16_t memoryParagraphs = platform::kDefaultMemoryParagraphs) {
+inline platform::RunResult RunHeadless(
+    const std::string& keyScript, std::vector<std::string> arguments = {},
+    uint16_t memoryParagraphs = platform::kDefaultMemoryParagraphs) {
     platform::RunOptions options;
     options.arguments = std::move(arguments);
     options.keyScript = keyScript;
@@ -161,7 +161,9 @@ inline ChartDescription ColourfulChart() {
                                static_cast<uint8_t>(63 - ramp * 3),
                                static_cast<uint8_t>((ramp * 11) % 64)});
     }
-    chart.entries = {{0, -8, 0, 1, 1, 2}, {8, -16, 0, 5, 0xFFFF, 3}, {0, -4, 8, 9, 3, 0xFFFF},
+    chart.entries = {{0, -8, 0, 1, 1, 2},
+                     {8, -16, 0, 5, 0xFFFF, 3},
+                     {0, -4, 8, 9, 3, 0xFFFF},
                      {8, -12, 8, 13, 0xFFFF, 0xFFFF}};
     return chart;
 }
@@ -173,7 +175,7 @@ constexpr char kTestChartFile[] = "test.bin";
 // script; a poll past its end ends the run with a ProcessExit, so a script of "" proves that
 // nothing waited for a key.
 class EngineTest : public ::testing::Test {
-protected:
+   protected:
     void StartEngine(const std::string& keyScript,
                      const ChartDescription& chart = ColourfulChart()) {
         WriteBytes(kTestChartFile, ChartBytes(chart));
@@ -202,7 +204,7 @@ protected:
 
     ScratchDirectory scratch_;
 
-private:
+   private:
     bool started_ = false;
 };
 
