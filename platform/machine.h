@@ -9,8 +9,8 @@
 
 namespace platform::detail {
 
-constexpr int kDacEntries = 256;
-constexpr int kDacBytes = kDacEntries * 3;
+constexpr int kDacEntries = kPaletteEntries;
+constexpr int kDacBytes = kPaletteBytes;
 
 struct Machine {
     uint8_t videoMode;

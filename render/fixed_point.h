@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "shell/divide_error.h"
+#include "runtime/divide_error.h"
 
 namespace nuclide3d {
 

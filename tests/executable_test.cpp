@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "test_support.h"
+#include "support/test_fixtures.h"
 
 namespace nuclide3d {
 namespace {

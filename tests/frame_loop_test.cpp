@@ -1,12 +1,11 @@
 // The frame loop: drawing only when the view changed, the crosshair, cruising, and Esc.
-#include "shell/frame_loop.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "interaction/view_state.h"
-#include "test_support.h"
+#include "render/crosshair.h"
+#include "runtime/program_state.h"
+#include "support/test_fixtures.h"
 
 namespace nuclide3d {
 namespace {
@@ -47,7 +46,7 @@ class FrameLoopTest : public ::testing::Test {
     void SetUp() override {
         ChartDescription chart;
         chart.defaultY = -1000;  // far above: nothing comes into view
-        chart.entries = {{0, 0, 0, 1}};
+        chart.columns = {{0, 0, 0, 1}};
         WriteBytes("nuc.bin", ChartBytes(chart));
     }
     ScratchDirectory directory_;
@@ -78,17 +77,17 @@ TEST_F(FrameLoopTest, CruisingDrawsEveryPassAndMovesZEachTime) {
     const platform::RunResult result = RunHeadless("Up\nwait 5\nEsc\n");
     EXPECT_EQ(result.framesPresented, 7);
     // Up acted in pass 1; passes 2 to 7 each added the cruise speed before their key commands.
-    EXPECT_EQ(viewState.cruiseSpeed, -4096);
-    EXPECT_EQ(viewState.z, -4096 * 6);
+    EXPECT_EQ(program.viewState.cruiseSpeed, -4096);
+    EXPECT_EQ(program.viewState.z, -4096 * 6);
     const platform::RunResult stopped = RunHeadless("Up\nwait 2\nS\nwait 3\nEsc\n");
-    EXPECT_EQ(viewState.cruiseSpeed, 0);
-    EXPECT_EQ(viewState.z, -4096 * 3);
+    EXPECT_EQ(program.viewState.cruiseSpeed, 0);
+    EXPECT_EQ(program.viewState.z, -4096 * 3);
     EXPECT_EQ(stopped.framesPresented, 5);  // the pass that took S still moved and draws once more
 }
 
 TEST_F(FrameLoopTest, HeldQActsOnThreePasses) {
     RunHeadless("+Q\n\n-Q\nEsc\n");
-    EXPECT_EQ(viewState.y, -1000 * 65536 + 3 * 4096);
+    EXPECT_EQ(program.viewState.y, -1000 * 65536 + 3 * 4096);
 }
 
 TEST_F(FrameLoopTest, EscEndsOnlyAfterItIsReleased) {

@@ -6,11 +6,11 @@
 
 #include <cstring>
 
-#include "chart/chart_tables.h"
 #include "platform/harness.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
-#include "shell/program_area.h"
+#include "runtime/program_area.h"
+#include "runtime/program_state.h"
 
 namespace nuclide3d {
 namespace {
@@ -21,11 +21,12 @@ class PaletteTest : public ::testing::Test {
    protected:
     void Program(std::vector<ColourRamp> ramps) {
         platform::StartMachine(platform::RunOptions{});
+        ResetProgramState();
         platform::SetVideoMode(platform::kGraphicsMode);
         std::memcpy(defaultPalette_, platform::detail::machine.dac, sizeof defaultPalette_);
-        chartHeader.rampCount = static_cast<uint16_t>(ramps.size());
+        program.chartHeader.rampCount = static_cast<uint16_t>(ramps.size());
         if (!ramps.empty()) {
-            std::memcpy(spanStorage.bytes, ramps.data(), ramps.size() * sizeof(ColourRamp));
+            std::memcpy(program.spanStorage.bytes, ramps.data(), ramps.size() * sizeof(ColourRamp));
         }
         ProgramPalette();
         std::memcpy(dac_, platform::detail::machine.dac, sizeof dac_);

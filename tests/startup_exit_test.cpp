@@ -2,15 +2,15 @@
 // the guard word.
 #include <gtest/gtest.h>
 
-#include "chart/chart_tables.h"
-#include "interaction/view_state.h"
 #include "platform/platform.h"
-#include "shell/exit.h"
-#include "shell/interrupts.h"
-#include "shell/messages.h"
-#include "shell/program_area.h"
-#include "shell/working_memory.h"
-#include "test_support.h"
+#include "runtime/exit.h"
+#include "runtime/interrupts.h"
+#include "runtime/messages.h"
+#include "runtime/program_area.h"
+#include "runtime/program_state.h"
+#include "runtime/working_memory.h"
+#include "shell/startup.h"
+#include "support/test_fixtures.h"
 
 namespace nuclide3d {
 namespace {
@@ -141,14 +141,11 @@ TEST_F(StartupTest, MemoryRules) {
 
 TEST_F(StartupTest, SortBlocksAreAQuarterOfTheLargestFreeBlock) {
     platform::RunOptions options;
-    options.keyScript = "Esc\n";
     options.memoryParagraphs = 4 * 4050 + 3 + kBeforeSortBlocks;
-    platform::StartMachine(options);
-    LoadProgramImage();
-    ReserveWorkingMemory();
-    EXPECT_EQ(workingMemory.sortBlockSlots, 4050u * 16 / 4);
-    EXPECT_EQ(workingMemory.allocated, 7);
-    platform::ShutDownMachine(0);
+    ASSERT_TRUE(testing::StartEngine("nuc.bin", options));
+    EXPECT_EQ(program.workingMemory.sortBlockSlots, 4050u * 16 / 4);
+    EXPECT_EQ(program.workingMemory.allocated, 7);
+    testing::StopEngine();
 }
 
 TEST_F(StartupTest, AnEndedKeyScriptEndsTheProgramInOrder) {
@@ -159,16 +156,9 @@ TEST_F(StartupTest, AnEndedKeyScriptEndsTheProgramInOrder) {
 
 // A run that arms the guard word and then finds it overwritten.
 void RunWithBrokenGuard() {
-    LoadProgramImage();
-    machineTakenOver = true;
-    InstallHandlers();
-    ReserveWorkingMemory();
-    PrepareBuffers();
-    LoadChart("nuc.bin");
-    platform::SetVideoMode(platform::kGraphicsMode);
-    spanStorage.guardWord = kGuardMarker;
-    guardArmed = true;
-    spanStorage.guardWord = 0x1234;
+    ResetProgramState();
+    StartProgram("nuc.bin");
+    program.spanStorage.guardWord = 0x1234;
     ExitWithMessage(messages::kCredits, 0);
 }
 

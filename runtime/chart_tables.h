@@ -1,5 +1,5 @@
-// The loaded chart: its header, the geometry of every column (ChartTable) and the faces each
-// column contributes (FaceTable), indexed alike by record index.
+// The loaded chart as the program keeps it: its header, the geometry of every column (the chart
+// table) and the faces each column contributes (the face table), indexed alike by record index.
 #pragma once
 
 #include <cstdint>
@@ -46,27 +46,6 @@ constexpr uint8_t TopVisible = 0x04;
 constexpr uint8_t WallXVisible = 0x02;
 constexpr uint8_t WallZVisible = 0x01;
 
-// Face kinds within a nuclide.
-constexpr uint8_t kTopFace = 1;
-constexpr uint8_t kWallX = 2;
-constexpr uint8_t kWallZ = 3;
-
 constexpr uint16_t kChartCapacity = 5254;  // records the program's own area can hold
-constexpr uint16_t kRampCapacity = 202;    // ramp entries the span storage can hold
-constexpr uint16_t kNoLink = 0xFFFF;
-constexpr int kHeaderBytes = 23;
-constexpr int kRampEntryBytes = 4;
-constexpr int kEntryBytes = 7;
-constexpr int kLinkBytes = 4;
-constexpr uint8_t kLargestProjectionShift = 14;
-
-extern ChartHeader chartHeader;
-extern NuclideRecord chartTable[kChartCapacity];
-extern FaceState* faceTable;  // in the face block
-extern uint16_t recordCount;
-
-// Loads the chart file into the tables; ends the program when it cannot be opened or is not a
-// chart the viewer can show.
-void LoadChart(const char* fileName);
 
 }  // namespace nuclide3d

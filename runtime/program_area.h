@@ -17,8 +17,4 @@ struct SpanStorage {
 };
 static_assert(sizeof(SpanStorage) == kSpanStorageBytes + 2);
 
-extern char nameField[kNameFieldBytes];
-extern SpanStorage spanStorage;
-extern bool guardArmed;
-
 }  // namespace nuclide3d

@@ -31,16 +31,25 @@ constexpr uint8_t kHandOffUnset = 0x4E;     // no such piece drawn since start-u
 // What the dump records of the renderer, kept where the handler can read it at any moment. The
 // face set-up uses clippingScratch as its scratch area for the near-plane cuts.
 struct FaultRecord {
-    int32_t clippingScratch[3][3];  // three points, each x, y, z
-    WorkingValues values;
-    uint8_t projectionHandOff;
-    uint8_t cornersBehind;  // corners of the current face behind the near plane, 0 to 4
+    int32_t clippingScratch[3][3] = {};  // three points, each x, y, z
+    WorkingValues values = {};
+    uint8_t projectionHandOff = kHandOffUnset;
+    uint8_t cornersBehind = 0;  // corners of the current face behind the near plane, 0 to 4
 };
 
-extern FaultRecord faultRecord;
-
 constexpr char kErrorDumpFile[] = "error.err";
-constexpr int kErrorDumpBytes = 46;
+
+// The dump's layout, little-endian, written at the start of the file.
+namespace error_dump {
+constexpr int kLocation = 0;         // 2 bytes: the fault site
+constexpr int kClippingScratch = 2;  // 3 x 3 coordinates of 4 bytes, point by point
+constexpr int kCoordinateBytes = 4;
+constexpr int kFirstValue = 38;   // 4 bytes
+constexpr int kSecondValue = 42;  // 2 bytes
+constexpr int kProjectionHandOff = 44;
+constexpr int kCornersBehind = 45;
+constexpr int kBytes = 46;
+}  // namespace error_dump
 
 // Records the working values and raises the processor's divide error at `site`. Never returns.
 [[noreturn]] void DivideFault(FaultSite site, WorkingValues values);

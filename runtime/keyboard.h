@@ -2,7 +2,6 @@
 // on and whether the key is down now.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 namespace nuclide3d {
@@ -41,18 +40,14 @@ constexpr uint8_t PageDown = 0x51;
 constexpr uint8_t Del = 0x53;
 }  // namespace ScanCode
 
-// One byte per key; the handler and the consumers change an entry only by indivisible
-// read-modify-writes, so a press or release arriving meanwhile is never lost.
-extern std::atomic<uint8_t> keyStateTable[kKeyCount];
+// The key state table holds one byte per key (program.keyStateTable). The keyboard handler runs
+// only when a poll delivers key bytes (PollKeyboard), on the program's one thread: no other
+// thread reads or writes the table, so it is plain bytes. A consumer's read-modify-write of an
+// entry never has a poll inside it, so it is indivisible with respect to the handler and a press
+// or release arriving meanwhile is never lost.
 
-void ResetKeyStates();
-
-inline bool IsPressPending(uint8_t scanCode) {
-    return (keyStateTable[scanCode].load(std::memory_order_relaxed) & PressPending) != 0;
-}
-inline bool IsKeyHeld(uint8_t scanCode) {
-    return (keyStateTable[scanCode].load(std::memory_order_relaxed) & KeyHeld) != 0;
-}
+bool IsPressPending(uint8_t scanCode);
+bool IsKeyHeld(uint8_t scanCode);
 
 // Takes a press so that the command acts once per physical press.
 void ConsumeOnce(uint8_t scanCode);
@@ -65,5 +60,9 @@ void ClearKeyState(uint8_t scanCode);
 void KeyboardHandler();
 // Applies one scan-code byte to the table (the handler's work, without the ports).
 void ApplyScanByte(uint8_t byte);
+
+// Runs one poll of the input: the key bytes that arrived reach the keyboard handler now. Ends the
+// program when no input can ever come again.
+void PollKeyboard();
 
 }  // namespace nuclide3d

@@ -8,10 +8,6 @@ namespace nuclide3d {
 // Restores the machine, prints the '$'-terminated code page 437 message and ends the process.
 [[noreturn]] void ExitWithMessage(const char* message, uint8_t exitCode);
 
-// Set once start-up goes past the command line: from then on an exit restores the vectors and
-// returns to text mode.
-extern bool machineTakenOver;
-
 constexpr uint8_t kExitSuccess = 0;
 constexpr uint8_t kExitFailure = 255;
 
