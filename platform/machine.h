@@ -32,6 +32,10 @@ extern Machine machine;
 // keyboard controller's interrupt does.
 void DeliverKeyboardByte(uint8_t byte);
 
+// Puts the machine in the state it has before any program runs: text mode, the default palette,
+// every vector ignored except the divide error, which reports and ends.
+void ResetMachine();
+
 // The palette the graphics mode loads when it is entered (the standard VGA default palette).
 void LoadDefaultPalette(uint8_t* dac);
 

@@ -4,40 +4,42 @@
 
 #include <cstdint>
 
+#include "platform/scan_codes.h"
+
 namespace nuclide3d {
 
 constexpr int kKeyCount = 0x70;  // scan codes 00h to 6Fh
 constexpr uint8_t PressPending = 0x01;
 constexpr uint8_t KeyHeld = 0x02;
 
-// Set-1 make codes of the keys the program reads.
+// Set-1 make codes of the keys the program reads, from the platform's one scan-code table.
 namespace ScanCode {
-constexpr uint8_t Esc = 0x01;
-constexpr uint8_t Backspace = 0x0E;
-constexpr uint8_t Q = 0x10;
-constexpr uint8_t Enter = 0x1C;
-constexpr uint8_t Ctrl = 0x1D;
-constexpr uint8_t A = 0x1E;
-constexpr uint8_t S = 0x1F;
-constexpr uint8_t H = 0x23;
-constexpr uint8_t V = 0x2F;
-constexpr uint8_t B = 0x30;
-constexpr uint8_t KeypadStar = 0x37;
-constexpr uint8_t Space = 0x39;
-constexpr uint8_t F1 = 0x3B;
-constexpr uint8_t F2 = 0x3C;
-constexpr uint8_t F4 = 0x3E;
-constexpr uint8_t Home = 0x47;
-constexpr uint8_t Up = 0x48;
-constexpr uint8_t PageUp = 0x49;
-constexpr uint8_t KeypadMinus = 0x4A;
-constexpr uint8_t Left = 0x4B;
-constexpr uint8_t Right = 0x4D;
-constexpr uint8_t KeypadPlus = 0x4E;
-constexpr uint8_t End = 0x4F;
-constexpr uint8_t Down = 0x50;
-constexpr uint8_t PageDown = 0x51;
-constexpr uint8_t Del = 0x53;
+constexpr uint8_t Esc = platform::KeyCode("Esc");
+constexpr uint8_t Backspace = platform::KeyCode("Backspace");
+constexpr uint8_t Q = platform::KeyCode("Q");
+constexpr uint8_t Enter = platform::KeyCode("Enter");
+constexpr uint8_t Ctrl = platform::KeyCode("Ctrl");
+constexpr uint8_t A = platform::KeyCode("A");
+constexpr uint8_t S = platform::KeyCode("S");
+constexpr uint8_t H = platform::KeyCode("H");
+constexpr uint8_t V = platform::KeyCode("V");
+constexpr uint8_t B = platform::KeyCode("B");
+constexpr uint8_t KeypadStar = platform::KeyCode("KpStar");
+constexpr uint8_t Space = platform::KeyCode("Space");
+constexpr uint8_t F1 = platform::KeyCode("F1");
+constexpr uint8_t F2 = platform::KeyCode("F2");
+constexpr uint8_t F4 = platform::KeyCode("F4");
+constexpr uint8_t Home = platform::KeyCode("Home");
+constexpr uint8_t Up = platform::KeyCode("Up");
+constexpr uint8_t PageUp = platform::KeyCode("PgUp");
+constexpr uint8_t KeypadMinus = platform::KeyCode("KpMinus");
+constexpr uint8_t Left = platform::KeyCode("Left");
+constexpr uint8_t Right = platform::KeyCode("Right");
+constexpr uint8_t KeypadPlus = platform::KeyCode("KpPlus");
+constexpr uint8_t End = platform::KeyCode("End");
+constexpr uint8_t Down = platform::KeyCode("Down");
+constexpr uint8_t PageDown = platform::KeyCode("PgDn");
+constexpr uint8_t Del = platform::KeyCode("Del");
 }  // namespace ScanCode
 
 // The key state table holds one byte per key (program.keyStateTable). The keyboard handler runs
