@@ -228,7 +228,8 @@ TEST_F(DepthSort, FastSortMatchesThePartitionSort) {
 
 TEST_F(DepthSort, HelpViewerRefillOfBlockTwoIsAccepted) {
     SetFaces({{3, 2, 1}});
-    std::memset(SortBlock(2), kEmptySlotFill, platform::kPaletteBytes);  // what the help viewer leaves
+    std::memset(SortBlock(2), kEmptySlotFill,
+                platform::kPaletteBytes);  // what the help viewer leaves
     SortVisibleFaces();
     EXPECT_EQ(SortedIds(), (std::vector<uint16_t>{3, 2, 1}));
     ExpectBlocksTwoToFourEmpty();
