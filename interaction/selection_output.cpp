@@ -17,7 +17,7 @@ namespace {
 constexpr uint8_t kBell = 0x07;
 constexpr char kTemporarySuffix[] = ".new";
 
-// sound form: the file is written under a temporary name and renamed over the old one, and every
+// sound form: the file is written under a temporary name and renamed over the one before, and every
 // write and the close are checked, so a failure never leaves a half-written file in place and
 // never reports success.
 bool ReplaceFile(const char* name, const uint8_t* bytes, uint16_t count) {
