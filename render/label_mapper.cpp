@@ -11,6 +11,7 @@
 #include "render/fixed_point.h"
 #include "render/pick.h"
 #include "render/projection_fill.h"
+#include "render/row_coverage.h"
 #include "runtime/program_state.h"
 #include "runtime/screen.h"
 
@@ -126,6 +127,19 @@ Span ReadSpan(int entry) {
     return sideA < sideB ? Span{sideA, sideB} : Span{sideB, sideA};
 }
 
+// The texel the ray with these sums meets.
+inline uint8_t MappedTexel(const uint8_t* texture, uint32_t nu, uint32_t nv, uint32_t den,
+                           uint8_t faceColour) {
+    const int32_t denominator = static_cast<int32_t>(den);
+    uint32_t textureColumn;
+    uint32_t textureRow;
+    if (denominator != 0 && TextureCoordinate(nu, denominator, textureColumn) &&
+        TextureCoordinate(nv, denominator, textureRow)) {
+        return texture[kLabelSize * textureRow + textureColumn];
+    }
+    return faceColour;  // sound form: an unmappable point shows the bare face
+}
+
 // Writes the mapped texel into every pixel of the span that is still empty; the three sums
 // start at the span's first pixel and advance by additions only.
 void MapSpan(uint8_t* pixels, Span span, uint32_t nu, uint32_t nv, uint32_t den,
@@ -133,21 +147,34 @@ void MapSpan(uint8_t* pixels, Span span, uint32_t nu, uint32_t nv, uint32_t den,
     const uint8_t* texture = program.workingMemory.labelTexture;
     for (int column = span.left; column <= span.right; ++column) {
         uint8_t& pixel = pixels[column];
-        if (pixel == 0) {
-            const int32_t denominator = static_cast<int32_t>(den);
-            uint32_t textureColumn;
-            uint32_t textureRow;
-            if (denominator != 0 && TextureCoordinate(nu, denominator, textureColumn) &&
-                TextureCoordinate(nv, denominator, textureRow)) {
-                pixel = texture[kLabelSize * textureRow + textureColumn];
-            } else {
-                pixel = faceColour;  // sound form: an unmappable point shows the bare face
-            }
-        }
+        if (pixel == 0) pixel = MappedTexel(texture, nu, nv, den, faceColour);
         nu += u.x;
         nv += v.x;
         den += d.x;
     }
+}
+
+// Eight pixels read as one word: true when one of them is empty (0).
+inline bool HasEmptyPixel(uint64_t eight) {
+    constexpr uint64_t kLow = 0x0101010101010101u;
+    constexpr uint64_t kHigh = 0x8080808080808080u;
+    return ((eight - kLow) & ~eight & kHigh) != 0;
+}
+
+// The texture of the face, built unless the label block holds it already in this frame: it
+// depends on nothing but the face colour, the proton number and the mass number.
+void HoldTextureOf(const LabelFace& face) {
+    RedrawTables& tables = program.redrawTables;
+    const NuclideNumbers numbers = LabelNumbers(face.candidate);
+    if (tables.textureHeld && tables.textureColour == face.colour &&
+        tables.textureProtons == numbers.protons && tables.textureMass == numbers.mass) {
+        return;
+    }
+    BuildLabelTexture(face.colour, numbers.protons, numbers.mass);
+    tables.textureHeld = true;
+    tables.textureColour = face.colour;
+    tables.textureProtons = numbers.protons;
+    tables.textureMass = numbers.mass;
 }
 
 LabelVector AsLabelVector(const CameraPoint& point) {
@@ -198,6 +225,52 @@ void DrawLabelPolygon(const LabelFace& face, int firstRow, int lastRow) {
         nuRow += u.y;
         nvRow += v.y;
         denRow += d.y;
+    }
+}
+
+void MapLabelRows(const LabelFace& face, int firstRow, int lastRow, const uint16_t* sideA,
+                  const uint16_t* sideB) {
+    const unsigned shift = program.chartHeader.projectionShift;
+    const ScreenPlane u = CrossPlane(face.origin, face.edgeV, shift);
+    const ScreenPlane v = CrossPlane(face.edgeU, face.origin, shift);
+    const ScreenPlane d = CrossPlane(face.edgeV, face.edgeU, shift);
+    const uint8_t* texture = program.workingMemory.labelTexture;
+    bool textureReady = false;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const int entry = row - firstRow;
+        const uint16_t left = sideA[entry] < sideB[entry] ? sideA[entry] : sideB[entry];
+        const uint16_t right = sideA[entry] < sideB[entry] ? sideB[entry] : sideA[entry];
+        if (right == 0 || left >= kLastColumn) continue;
+        TestCentre(row, left, right, face.candidate);
+        if (IsRowFull(row)) continue;
+        // The sums at a pixel are the plane's value there: the same wrapped values the mapper
+        // reaches by adding, row by row and pixel by pixel.
+        const uint32_t dy = static_cast<uint32_t>(row - kCentreRow);
+        const uint32_t nuRow = u.y * dy + u.z;
+        const uint32_t nvRow = v.y * dy + v.z;
+        const uint32_t denRow = d.y * dy + d.z;
+        uint8_t* pixels = program.workingMemory.backBuffer + kScreenColumns * row;
+        for (int column = left; column <= right;) {
+            if (column + 8 <= right + 1) {
+                uint64_t eight;
+                std::memcpy(&eight, pixels + column, sizeof eight);
+                if (!HasEmptyPixel(eight)) {
+                    column += 8;
+                    continue;
+                }
+            }
+            if (pixels[column] == 0) {
+                if (!textureReady) {
+                    HoldTextureOf(face);
+                    textureReady = true;
+                }
+                const uint32_t dx = static_cast<uint32_t>(column - kCentreColumn);
+                pixels[column] = MappedTexel(texture, nuRow + u.x * dx, nvRow + v.x * dx,
+                                             denRow + d.x * dx, face.colour);
+            }
+            ++column;
+        }
+        NoteDrawnSpan(row, left, right, face.colour);
     }
 }
 

@@ -1,0 +1,64 @@
+// The redraw's drawing of the sorted faces. A face whose four corners lie in front of the near
+// plane takes its screen points from the frame's projected tops and goes straight to the fill;
+// any other face is set up, cut and projected by the face set-up's own code, which keeps the
+// clipping scratch area and the hand-off mode for the divide-error dump, and then filled.
+#include "render/face_drawing.h"
+
+#include "render/corner_tables.h"
+#include "render/face_geometry.h"
+#include "render/face_setup.h"
+#include "render/polygon_fill.h"
+#include "render/projection_fill.h"
+#include "runtime/program_state.h"
+
+namespace nuclide3d {
+namespace {
+
+uint8_t RampOfFace(const FaceState& faces, uint8_t kind) {
+    return kind == kTopFace ? faces.topRamp : (kind == kWallX ? faces.wallXRamp : faces.wallZRamp);
+}
+
+// A piece of a face the set-up has cut (or could not take from the tables): projected as
+// ProjectAndFill projects it, with the hand-off mode kept as it keeps it, then filled.
+void FillSetUpPiece(const FacePiece& piece, PieceKind kind) {
+    if (kind == PieceKind::FirstOfOneBehind) program.faultRecord.projectionHandOff = kHandOffReturn;
+    const uint8_t shift = program.chartHeader.projectionShift;
+    ScreenPoint points[4];
+    for (int i = 0; i < 4; ++i) {
+        points[i] = ProjectCorner(piece.corner[i], shift, static_cast<uint8_t>(4 - i));
+    }
+    if (kind == PieceKind::FirstOfOneBehind) {
+        program.faultRecord.projectionHandOff = kHandOffContinue;
+    }
+    const FaceBeingDrawn& face = program.faceBeingDrawn;
+    FillPiece(points, PieceFace{face.colour, face.labelled != 0, face.pickCandidate, 0, &face});
+}
+
+}  // namespace
+
+void DrawSortedFaces() {
+    const FaceKey* keys = SortBlock(1);
+    const uint32_t count = program.visibleFaceCount;
+    const bool labelsOn = program.viewState.labelsOn == 1;
+    for (uint32_t slot = 0; slot < count; ++slot) {
+        const uint16_t id = keys[slot].faceId;
+        const uint16_t record = RecordOfFace(id);
+        const uint8_t kind = KindOfFace(id);
+        ScreenPoint points[kCorners];
+        if (!ScreenCornersOfFace(record, kind, points)) {
+            CameraPoint corners[kCorners];
+            SetUpFace(id, corners);
+            ClipAndHandOn(corners, FillSetUpPiece);
+            continue;
+        }
+        program.faultRecord.cornersBehind = 0;
+        const bool top = kind == kTopFace;
+        const NuclideRecord& column = program.chartTable[record];
+        const PieceFace face{FaceColour(RampOfFace(program.faceTable[record], kind), kind),
+                             labelsOn && top, top ? GridPoint{column.x, column.z} : GridPoint{0, 0},
+                             record, nullptr};
+        FillPiece(points, face);
+    }
+}
+
+}  // namespace nuclide3d
