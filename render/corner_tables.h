@@ -1,19 +1,20 @@
 // Corners by additions: the camera transform of a chart corner from terms worked out once per
-// frame, each column's top corners transformed and projected once per frame, and the screen points
-// of a wall taken from the tops it joins.
+// frame, and each column's corners transformed and projected once per frame for its top face and
+// its walls together.
 #pragma once
 
 #include <cstdint>
 
 #include "render/projection_fill.h"
 #include "runtime/frame_state.h"
+#include "runtime/program_state.h"
 #include "runtime/redraw_tables.h"
 
 namespace nuclide3d {
 
-// Works out the frame's corner terms from the rotation terms, the view and the chart header, and
-// finds each wall's neighbouring top when the cell sizes or the chart changed. Every projected top
-// of an earlier frame becomes stale.
+// Works out the frame's corner terms from the rotation terms, the view and the chart header; every
+// projected column of an earlier frame becomes stale. The visibility pass must have marked the
+// frame's faces.
 void PrepareCornerTables();
 
 // The camera-space point of the chart corner (x, y, z) in whole units: the same value as the face
@@ -23,12 +24,16 @@ CameraPoint CameraCorner(int32_t x, int32_t y, int32_t z);
 // The four corners of a column's top face in camera space (C0 to C3 of the face set-up).
 void CameraTopCorners(uint16_t record, CameraPoint corners[4]);
 
-// The column's top corners on the screen, projected once per frame.
-const ProjectedTop& ProjectedTopOf(uint16_t record);
+// The column's corners on the screen, projected once per frame.
+const ProjectedColumn& ProjectColumn(uint16_t record);
+inline const ProjectedColumn& ProjectedColumnOf(uint16_t record) {
+    const ProjectedColumn& column = program.redrawTables.columns[record];
+    return column.stamp == program.redrawTables.frame ? column : ProjectColumn(record);
+}
 
-// The screen points of the four corners of a face when every corner lies in front of the near
-// plane and projects within the 16-bit range; false otherwise (the face then takes the face
-// set-up's own path).
-bool ScreenCornersOfFace(uint16_t record, uint8_t kind, ScreenPoint points[4]);
+// The screen points of the four corners of a face in its cycle order, when every corner lies in
+// front of the near plane and projects within the 16-bit range; false otherwise (the face then
+// takes the face set-up's own path).
+bool ScreenCornersOfFace(uint16_t record, uint8_t kind, ScreenCorner points[4]);
 
 }  // namespace nuclide3d

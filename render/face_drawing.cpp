@@ -44,11 +44,11 @@ void DrawSortedFaces() {
         const uint16_t id = keys[slot].faceId;
         const uint16_t record = RecordOfFace(id);
         const uint8_t kind = KindOfFace(id);
-        ScreenPoint points[kCorners];
-        if (!ScreenCornersOfFace(record, kind, points)) {
-            CameraPoint corners[kCorners];
-            SetUpFace(id, corners);
-            ClipAndHandOn(corners, FillSetUpPiece);
+        ScreenCorner corners[kCorners];
+        if (!ScreenCornersOfFace(record, kind, corners)) {
+            CameraPoint camera[kCorners];
+            SetUpFace(id, camera);
+            ClipAndHandOn(camera, FillSetUpPiece);
             continue;
         }
         program.faultRecord.cornersBehind = 0;
@@ -57,7 +57,16 @@ void DrawSortedFaces() {
         const PieceFace face{FaceColour(RampOfFace(program.faceTable[record], kind), kind),
                              labelsOn && top, top ? GridPoint{column.x, column.z} : GridPoint{0, 0},
                              record, nullptr};
-        FillPiece(points, face);
+        if (IsOnScreen(corners[0]) && IsOnScreen(corners[1]) && IsOnScreen(corners[2]) &&
+            IsOnScreen(corners[3])) {
+            FillPieceOnScreen(corners, face);
+        } else {
+            const ScreenPoint points[kCorners] = {{corners[0].column, corners[0].row},
+                                                  {corners[1].column, corners[1].row},
+                                                  {corners[2].column, corners[2].row},
+                                                  {corners[3].column, corners[3].row}};
+            FillPiece(points, face);
+        }
     }
 }
 

@@ -154,13 +154,6 @@ void MapSpan(uint8_t* pixels, Span span, uint32_t nu, uint32_t nv, uint32_t den,
     }
 }
 
-// Eight pixels read as one word: true when one of them is empty (0).
-inline bool HasEmptyPixel(uint64_t eight) {
-    constexpr uint64_t kLow = 0x0101010101010101u;
-    constexpr uint64_t kHigh = 0x8080808080808080u;
-    return ((eight - kLow) & ~eight & kHigh) != 0;
-}
-
 // The texture of the face, built unless the label block holds it already in this frame: it
 // depends on nothing but the face colour, the proton number and the mass number.
 void HoldTextureOf(const LabelFace& face) {
@@ -242,7 +235,8 @@ void MapLabelRows(const LabelFace& face, int firstRow, int lastRow, const uint16
         const uint16_t right = sideA[entry] < sideB[entry] ? sideB[entry] : sideA[entry];
         if (right == 0 || left >= kLastColumn) continue;
         TestCentre(row, left, right, face.candidate);
-        if (IsRowFull(row)) continue;
+        int from = left, to = right;
+        if (!OpenPart(row, from, to)) continue;
         // The sums at a pixel are the plane's value there: the same wrapped values the mapper
         // reaches by adding, row by row and pixel by pixel.
         const uint32_t dy = static_cast<uint32_t>(row - kCentreRow);
@@ -250,26 +244,15 @@ void MapLabelRows(const LabelFace& face, int firstRow, int lastRow, const uint16
         const uint32_t nvRow = v.y * dy + v.z;
         const uint32_t denRow = d.y * dy + d.z;
         uint8_t* pixels = program.workingMemory.backBuffer + kScreenColumns * row;
-        for (int column = left; column <= right;) {
-            if (column + 8 <= right + 1) {
-                uint64_t eight;
-                std::memcpy(&eight, pixels + column, sizeof eight);
-                if (!HasEmptyPixel(eight)) {
-                    column += 8;
-                    continue;
-                }
+        ForEachEmptyPixel(pixels, from, to, [&](int column) {
+            if (!textureReady) {
+                HoldTextureOf(face);
+                textureReady = true;
             }
-            if (pixels[column] == 0) {
-                if (!textureReady) {
-                    HoldTextureOf(face);
-                    textureReady = true;
-                }
-                const uint32_t dx = static_cast<uint32_t>(column - kCentreColumn);
-                pixels[column] = MappedTexel(texture, nuRow + u.x * dx, nvRow + v.x * dx,
-                                             denRow + d.x * dx, face.colour);
-            }
-            ++column;
-        }
+            const uint32_t dx = static_cast<uint32_t>(column - kCentreColumn);
+            pixels[column] = MappedTexel(texture, nuRow + u.x * dx, nvRow + v.x * dx,
+                                         denRow + d.x * dx, face.colour);
+        });
         NoteDrawnSpan(row, left, right, face.colour);
     }
 }

@@ -8,6 +8,8 @@
 
 #include "render/projection_fill.h"
 #include "runtime/frame_state.h"
+#include "runtime/redraw_tables.h"
+#include "runtime/screen.h"
 
 namespace nuclide3d {
 
@@ -24,5 +26,16 @@ struct PieceFace {
 
 // Fills the polygon of four screen points in cycle order, as FillQuad with the face's values.
 void FillPiece(const ScreenPoint points[4], const PieceFace& face);
+
+// The same for four corners that all lie on the screen (columns 0 to 319, rows 0 to 199), the
+// common case: no value needs limiting, and a piece all of whose pixels are already drawn is
+// found by reading its bounding box.
+void FillPieceOnScreen(const ScreenCorner corners[4], const PieceFace& face);
+
+// True when the corner lies on the screen.
+inline bool IsOnScreen(ScreenCorner corner) {
+    return static_cast<uint16_t>(corner.column) < kScreenColumns &&
+           static_cast<uint16_t>(corner.row) < kScreenRows;
+}
 
 }  // namespace nuclide3d

@@ -46,7 +46,7 @@ void DrawFrame() {
     EnforceRecordLimit(program.recordCount);
     SortGatheredFaces(program.visibleFaceCount);
     PrepareCornerTables();
-    ClearFullRows();
+    ClearCoverage();
     program.redrawTables.textureHeld = false;
     DrawSortedFaces();
 }
