@@ -136,9 +136,14 @@ const ProjectedColumn& ProjectColumn(uint16_t record) {
     TiltTerms depth[kCorners];
     for (int i = 0; i < kCorners; ++i) depth[i] = DepthTerms(t, p[i]);
     uint8_t unusable = 0;
+    uint8_t offScreen = 0;
     auto keep = [&](int slot, int point, TiltTerms height) {
-        if (!ProjectInRange(t, Corner(p[point], height, depth[point]), column.corner[slot])) {
+        ScreenCorner& corner = column.corner[slot];
+        if (!ProjectInRange(t, Corner(p[point], height, depth[point]), corner)) {
             unusable |= static_cast<uint8_t>(1u << slot);
+        } else if (static_cast<uint16_t>(corner.column) >= kScreenColumns ||
+                   static_cast<uint16_t>(corner.row) >= kScreenRows) {
+            offScreen |= static_cast<uint8_t>(1u << slot);
         }
     };
     const TiltTerms top = HeightTerms(t, HeightOf(t, n.height));
@@ -154,17 +159,21 @@ const ProjectedColumn& ProjectColumn(uint16_t record) {
         keep(7, 3, low);
     }
     column.unusable = unusable;
+    column.offScreen = offScreen;
     column.stamp = tables.frame;
     return column;
 }
 
-bool ScreenCornersOfFace(uint16_t record, uint8_t kind, ScreenCorner points[4]) {
-    if (kind != kTopFace && !program.redrawTables.terms.wallsShareTopCorners) return false;
+CornerPlace ScreenCornersOfFace(uint16_t record, uint8_t kind, ScreenCorner points[4]) {
+    if (kind != kTopFace && !program.redrawTables.terms.wallsShareTopCorners) {
+        return CornerPlace::NotKept;
+    }
     const ProjectedColumn& column = ProjectedColumnOf(record);
-    if (column.unusable & kFaceCornerBits[kind]) return false;
+    const uint8_t bits = kFaceCornerBits[kind];
+    if (column.unusable & bits) return CornerPlace::NotKept;
     const int* slots = kFaceCorners[kind];
     for (int i = 0; i < kCorners; ++i) points[i] = column.corner[slots[i]];
-    return true;
+    return column.offScreen & bits ? CornerPlace::Kept : CornerPlace::OnScreen;
 }
 
 }  // namespace nuclide3d

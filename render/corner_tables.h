@@ -31,9 +31,12 @@ inline const ProjectedColumn& ProjectedColumnOf(uint16_t record) {
     return column.stamp == program.redrawTables.frame ? column : ProjectColumn(record);
 }
 
-// The screen points of the four corners of a face in its cycle order, when every corner lies in
-// front of the near plane and projects within the 16-bit range; false otherwise (the face then
-// takes the face set-up's own path).
-bool ScreenCornersOfFace(uint16_t record, uint8_t kind, ScreenCorner points[4]);
+// Where a face's corners are: not all kept (one lies behind the near plane or projects beyond the
+// 16-bit range, or the walls do not share the top's corners: the face then takes the face
+// set-up's own path), kept, or kept and all on the screen.
+enum class CornerPlace : uint8_t { NotKept, Kept, OnScreen };
+
+// The screen points of the four corners of a face in its cycle order, when they are kept.
+CornerPlace ScreenCornersOfFace(uint16_t record, uint8_t kind, ScreenCorner points[4]);
 
 }  // namespace nuclide3d

@@ -45,7 +45,8 @@ void DrawSortedFaces() {
         const uint16_t record = RecordOfFace(id);
         const uint8_t kind = KindOfFace(id);
         ScreenCorner corners[kCorners];
-        if (!ScreenCornersOfFace(record, kind, corners)) {
+        const CornerPlace place = ScreenCornersOfFace(record, kind, corners);
+        if (place == CornerPlace::NotKept) {
             CameraPoint camera[kCorners];
             SetUpFace(id, camera);
             ClipAndHandOn(camera, FillSetUpPiece);
@@ -57,8 +58,7 @@ void DrawSortedFaces() {
         const PieceFace face{FaceColour(RampOfFace(program.faceTable[record], kind), kind),
                              labelsOn && top, top ? GridPoint{column.x, column.z} : GridPoint{0, 0},
                              record, nullptr};
-        if (IsOnScreen(corners[0]) && IsOnScreen(corners[1]) && IsOnScreen(corners[2]) &&
-            IsOnScreen(corners[3])) {
+        if (place == CornerPlace::OnScreen) {
             FillPieceOnScreen(corners, face);
         } else {
             const ScreenPoint points[kCorners] = {{corners[0].column, corners[0].row},

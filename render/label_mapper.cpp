@@ -229,14 +229,20 @@ void MapLabelRows(const LabelFace& face, int firstRow, int lastRow, const uint16
     const ScreenPlane d = CrossPlane(face.edgeV, face.edgeU, shift);
     const uint8_t* texture = program.workingMemory.labelTexture;
     bool textureReady = false;
-    for (int row = firstRow; row <= lastRow; ++row) {
-        const int entry = row - firstRow;
+    if (firstRow <= kCentreRow && kCentreRow <= lastRow) {
+        const uint16_t a = sideA[kCentreRow - firstRow], b = sideB[kCentreRow - firstRow];
+        const uint16_t left = a < b ? a : b, right = a < b ? b : a;
+        if (right != 0 && left < kLastColumn) TestCentre(kCentreRow, left, right, face.candidate);
+    }
+    uint8_t drawn[kScreenRows];
+    const int count = lastRow - firstRow + 1;
+    if (!MarkDrawnRows(sideA, sideB, firstRow, count, drawn)) return;
+    ForEachDrawnRow(drawn, count, [&](int entry) {
+        const int row = firstRow + entry;
         const uint16_t left = sideA[entry] < sideB[entry] ? sideA[entry] : sideB[entry];
         const uint16_t right = sideA[entry] < sideB[entry] ? sideB[entry] : sideA[entry];
-        if (right == 0 || left >= kLastColumn) continue;
-        TestCentre(row, left, right, face.candidate);
         int from = left, to = right;
-        if (!OpenPart(row, from, to)) continue;
+        if (!OpenPart(row, from, to)) return;
         // The sums at a pixel are the plane's value there: the same wrapped values the mapper
         // reaches by adding, row by row and pixel by pixel.
         const uint32_t dy = static_cast<uint32_t>(row - kCentreRow);
@@ -254,7 +260,7 @@ void MapLabelRows(const LabelFace& face, int firstRow, int lastRow, const uint16
                                          denRow + d.x * dx, face.colour);
         });
         NoteDrawnSpan(row, left, right, face.colour);
-    }
+    });
 }
 
 void DrawLabelledRows(int firstRow, int lastRow) {

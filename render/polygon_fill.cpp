@@ -5,6 +5,7 @@
 // piece that can draw nothing once its centre test is closed.
 #include "render/polygon_fill.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "render/corner_tables.h"
@@ -39,51 +40,111 @@ constexpr Reciprocals MakeReciprocals() {
 }
 constexpr Reciprocals kReciprocals = MakeReciprocals();
 
-// Pieces of this many rows and more look for an empty pixel in their bounding box before they
-// walk their edges; smaller ones are walked at once, which costs about as much.
-constexpr int kBoxTestRows = 4;
+// Polygons of more rows first mark the rows they draw, many rows at a time.
+constexpr int kRowsLookedAtOnce = 16;
+
+// A bounding box of at most this many rows and eight columns is read one word per row.
+constexpr int kSmallBoxRows = 8;
 
 inline uint16_t LimitColumn(int64_t column) {
     return static_cast<uint16_t>(column < 0 ? 0 : (column > kLastColumn ? kLastColumn : column));
 }
 
-// Stores the columns of the edge from `upper` to `lower` into one side for the rows 0 to 199 it
-// crosses: the same values as WalkEdge.
-void WalkSide(ScreenPoint upper, ScreenPoint lower, uint16_t* side, int first) {
-    if (lower.row < upper.row) std::swap(upper, lower);
-    if (lower.row == upper.row || lower.row < 0 || upper.row > kLastRow) return;
-    const uint64_t dy = static_cast<uint64_t>(lower.row - upper.row);
-    const int64_t dx = lower.column - upper.column;
-    const uint64_t absDx = static_cast<uint64_t>(dx < 0 ? -dx : dx);
-    const uint64_t twoDy = 2 * dy;
-    const uint64_t firstK = upper.row < 0 ? static_cast<uint64_t>(-upper.row) : 0;
-    const uint64_t belowScreen = static_cast<uint64_t>(kLastRow - upper.row);
-    const uint64_t lastK = dy < belowScreen ? dy : belowScreen;
-    // The offset of row k is floor((2k|dx| + dy) / 2dy), carried as quotient and remainder.
-    uint64_t q = 0;
-    uint64_t rem = dy;
-    if (firstK != 0) {
-        const QuotientRemainder start = MulAddDivide(2 * firstK, absDx, dy, twoDy);
-        q = start.quotient;
-        rem = start.remainder;
-    }
-    uint64_t stepQ = 0;
-    uint64_t stepR = 2 * absDx;
-    if (absDx >= dy) {
-        stepQ = absDx / dy;
-        stepR = 2 * (absDx - stepQ * dy);
-    }
-    const int64_t direction = dx < 0 ? -1 : 1;
-    uint16_t* out = side + (upper.row + static_cast<int64_t>(firstK) - first);
-    for (uint64_t k = firstK; k <= lastK; ++k) {
-        *out++ = LimitColumn(upper.column + direction * static_cast<int64_t>(q));
-        q += stepQ;
-        rem += stepR;
+// The walk of an edge from its upper point: the offset of row k is floor((2k|dx| + dy) / 2dy),
+// k|dx|/dy rounded with halves away from the upper point, carried as quotient and remainder.
+struct EdgeSteps {
+    uint64_t dy;
+    uint64_t absDx;
+    uint64_t stepQ;
+    uint64_t stepR;
+};
+
+inline EdgeSteps StepsOf(uint64_t dy, uint64_t absDx) {
+    // An edge moving a whole column or more per row takes its whole step from one division.
+    const uint64_t stepQ = absDx >= dy ? absDx / dy : 0;
+    return {dy, absDx, stepQ, 2 * (absDx - stepQ * dy)};
+}
+
+// The offset at row k, as quotient and remainder of the rounded division.
+inline QuotientRemainder OffsetAt(const EdgeSteps& e, uint64_t k) {
+    if (k == 0) return {0, e.dy};
+    return MulAddDivide(2 * k, e.absDx, e.dy, 2 * e.dy);
+}
+
+// The first row k whose offset reaches `offset` (at least 1): 2k|dx| + dy >= 2dy * offset.
+inline uint64_t FirstRowReaching(const EdgeSteps& e, uint64_t offset) {
+    return MulAddDivide(e.dy, 2 * offset - 1, 2 * e.absDx - 1, 2 * e.absDx).quotient;
+}
+
+// Stores the limited column of rows k from `from` to `to` (as entries from `out` on).
+inline void StepColumns(const EdgeSteps& e, int64_t column, int64_t direction, uint64_t from,
+                        uint64_t to, uint16_t* out) {
+    const QuotientRemainder start = OffsetAt(e, from);
+    uint64_t q = start.quotient;
+    uint64_t rem = start.remainder;
+    const uint64_t twoDy = 2 * e.dy;
+    for (uint64_t k = from; k <= to; ++k) {
+        *out++ = LimitColumn(column + direction * static_cast<int64_t>(q));
+        q += e.stepQ;
+        rem += e.stepR;
         if (rem >= twoDy) {
             rem -= twoDy;
             ++q;
         }
     }
+}
+
+// Edges of more rows than this that reach off the screen's sides find where they cross them.
+constexpr uint64_t kCrossingRows = 32;
+
+// Stores the columns of the edge from `upper` to `lower` into one side for the rows 0 to 199 it
+// crosses: the same values as WalkEdge. Rows where the edge lies off one side of the screen store
+// that side's limit without stepping: every column of the edge lies between its ends, and the
+// columns move one way along it.
+void WalkSide(ScreenPoint upper, ScreenPoint lower, uint16_t* side, int first) {
+    if (lower.row < upper.row) std::swap(upper, lower);
+    if (lower.row == upper.row || lower.row < 0 || upper.row > kLastRow) return;
+    const uint64_t dy = static_cast<uint64_t>(lower.row - upper.row);
+    const int64_t dx = lower.column - upper.column;
+    const uint64_t firstK = upper.row < 0 ? static_cast<uint64_t>(-upper.row) : 0;
+    const uint64_t belowScreen = static_cast<uint64_t>(kLastRow - upper.row);
+    const uint64_t lastK = dy < belowScreen ? dy : belowScreen;
+    uint16_t* out = side + (upper.row + static_cast<int64_t>(firstK) - first);
+    const int64_t lowest = dx < 0 ? lower.column : upper.column;
+    const int64_t highest = dx < 0 ? upper.column : lower.column;
+    if (highest <= 0 || lowest >= kLastColumn) {
+        const uint16_t limit = highest <= 0 ? 0 : kLastColumn;
+        std::fill_n(out, lastK - firstK + 1, limit);
+        return;
+    }
+    const EdgeSteps e = StepsOf(dy, static_cast<uint64_t>(dx < 0 ? -dx : dx));
+    const int64_t direction = dx < 0 ? -1 : 1;
+    if (lastK - firstK < kCrossingRows || (lowest >= 0 && highest <= kLastColumn)) {
+        StepColumns(e, upper.column, direction, firstK, lastK, out);
+        return;
+    }
+    // The offsets at which the edge comes onto the screen and leaves it again.
+    const int64_t x = upper.column;
+    const uint64_t onto = static_cast<uint64_t>(
+        direction > 0 ? (x < 0 ? -x : 0) : (x > kLastColumn ? x - kLastColumn : 0));
+    const uint64_t off = static_cast<uint64_t>(direction > 0 ? kLastColumn - x + 1 : x + 1);
+    const uint64_t enter = onto == 0 ? 0 : FirstRowReaching(e, onto);
+    const uint64_t leave = FirstRowReaching(e, off);
+    const uint16_t before = direction > 0 ? 0 : kLastColumn;
+    const uint16_t after = direction > 0 ? kLastColumn : 0;
+    uint64_t k = firstK;
+    if (k < enter) {
+        const uint64_t count = (enter <= lastK ? enter : lastK + 1) - k;
+        out = std::fill_n(out, count, before);
+        k += count;
+    }
+    const uint64_t steppedTo = leave - 1 < lastK ? leave - 1 : lastK;
+    if (k <= steppedTo) {
+        StepColumns(e, x, direction, k, steppedTo, out);
+        out += steppedTo - k + 1;
+        k = steppedTo + 1;
+    }
+    if (k <= lastK) std::fill_n(out, lastK - k + 1, after);
 }
 
 // The same for an edge whose ends lie on the screen: nothing to limit, and the rounded quotient
@@ -118,6 +179,20 @@ inline void OrderByRow(const Point points[4], int order[4]) {
             std::swap(order[pair[0]], order[pair[1]]);
         }
     }
+}
+
+// A corner on the screen as a key of the row order: its row above its index in the piece.
+constexpr int kIndexBits = 2;
+constexpr int kIndexMask = (1 << kIndexBits) - 1;
+inline int RowKey(ScreenCorner corner, int index) {
+    return (corner.row << kIndexBits) | index;
+}
+// Exchanges the keys when the first one's row is greater than the second one's.
+inline void ExchangeByRow(int& a, int& b) {
+    const bool exchange = a > (b | kIndexMask);
+    const int low = exchange ? b : a;
+    b = exchange ? a : b;
+    a = low;
 }
 
 // Walks both sides: when the top and the bottom point are neighbours, side A is their edge and
@@ -179,18 +254,27 @@ void DrawRows(const PieceFace& face, int first, int last, const uint16_t* sideA,
         const uint16_t left = a < b ? a : b, right = a < b ? b : a;
         if (!IsSkippedSpan(left, right)) TestCentre(kCentreRow, left, right, face.candidate);
     }
-    for (int row = first; row <= last; ++row) {
-        const uint16_t a = sideA[row - first];
-        const uint16_t b = sideB[row - first];
+    auto fillRow = [&](int entry) {
+        const int row = first + entry;
+        const uint16_t a = sideA[entry], b = sideB[entry];
         const uint16_t left = a < b ? a : b;
         const uint16_t right = a < b ? b : a;
-        if (IsSkippedSpan(left, right)) continue;
         if (right - left < 8) {
             FillShortSpan(row, left, right, face.colour);
         } else {
             FillEmptyPixels(row, left, right, face.colour);
         }
+    };
+    const int count = last - first + 1;
+    if (count <= kRowsLookedAtOnce) {
+        for (int entry = 0; entry < count; ++entry) {
+            const uint16_t a = sideA[entry], b = sideB[entry];
+            if (!IsSkippedSpan(a < b ? a : b, a < b ? b : a)) fillRow(entry);
+        }
+        return;
     }
+    uint8_t drawn[kScreenRows];
+    if (MarkDrawnRows(sideA, sideB, first, count, drawn)) ForEachDrawnRow(drawn, count, fillRow);
 }
 
 inline bool PickIsOpen(const PieceFace& face, int first, int last) {
@@ -231,16 +315,15 @@ void FillPiece(const ScreenPoint points[4], const PieceFace& face) {
 }
 
 void FillPieceOnScreen(const ScreenCorner corners[4], const PieceFace& face) {
-    int order[4] = {0, 1, 2, 3};
-    OrderByRow(corners, order);
-    const int first = corners[order[0]].row;
-    const int last = corners[order[3]].row;
+    int first = corners[0].row, last = corners[0].row;
+    int left = corners[0].column, right = corners[0].column;
+    for (int i = 1; i < 4; ++i) {
+        first = corners[i].row < first ? corners[i].row : first;
+        last = corners[i].row > last ? corners[i].row : last;
+        left = corners[i].column < left ? corners[i].column : left;
+        right = corners[i].column > right ? corners[i].column : right;
+    }
     if (first == last) {  // one row: from the leftmost to the rightmost column, no centre test
-        int left = corners[0].column, right = corners[0].column;
-        for (int i = 1; i < 4; ++i) {
-            if (corners[i].column < left) left = corners[i].column;
-            if (corners[i].column > right) right = corners[i].column;
-        }
         if (right - left < 8) {
             FillShortSpan(first, left, right, face.colour);
         } else {
@@ -249,20 +332,48 @@ void FillPieceOnScreen(const ScreenCorner corners[4], const PieceFace& face) {
         return;
     }
     const bool pickOpen = PickIsOpen(face, first, last);
-    if (!pickOpen && last - first >= kBoxTestRows) {
-        // A larger piece is first looked for an empty pixel within its bounding box.
-        int left = corners[0].column, right = corners[0].column;
-        for (int i = 1; i < 4; ++i) {
-            if (corners[i].column < left) left = corners[i].column;
-            if (corners[i].column > right) right = corners[i].column;
+    if (!pickOpen) {
+        // A piece that can draw nothing is found by its bounding box: most pieces of a frame lie
+        // behind nearer ones.
+        if (right - left < 8 && last - first < kSmallBoxRows) {
+            if (!HasEmptyPixelInWord(first, last, left, right)) return;
+        } else if (!HasEmptyPixel(first, last, left, right)) {
+            return;
         }
-        if (!HasEmptyPixel(first, last, left, right)) return;
     }
+    // FillQuad's compare-exchanges on keys that carry the row above the piece index; a key is
+    // greater than another's row part with the index bits set only when its row is greater.
+    int k0 = RowKey(corners[0], 0), k1 = RowKey(corners[1], 1);
+    int k2 = RowKey(corners[2], 2), k3 = RowKey(corners[3], 3);
+    ExchangeByRow(k0, k1);
+    ExchangeByRow(k0, k2);
+    ExchangeByRow(k0, k3);
+    ExchangeByRow(k1, k2);
+    ExchangeByRow(k1, k3);
+    ExchangeByRow(k2, k3);
     SideColumns columns;
-    WalkSides(corners, order, [&](ScreenCorner upper, ScreenCorner lower, int side) {
-        WalkSideOnScreen(upper, lower, columns.side[side], first);
-    });
-    DrawRows(face, first, last, columns.side[kSideA], columns.side[kSideB], pickOpen);
+    uint16_t* sideA = columns.side[kSideA];
+    uint16_t* sideB = columns.side[kSideB];
+    const int top = k0 & kIndexMask;
+    const int bottom = k3 & kIndexMask;
+    if ((top ^ bottom) & 1) {
+        // Neighbours: side A is their edge, side B runs the other way round the polygon.
+        const int other = NextCorner(top) == bottom ? PreviousCorner(top) : NextCorner(top);
+        const int opposite = OppositeCorner(top);
+        WalkSideOnScreen(corners[top], corners[bottom], sideA, first);
+        WalkSideOnScreen(corners[top], corners[other], sideB, first);
+        WalkSideOnScreen(corners[other], corners[opposite], sideB, first);
+        WalkSideOnScreen(corners[opposite], corners[bottom], sideB, first);
+    } else {
+        // Opposite corners: S1 and S2 are the neighbours of S0, one on each side.
+        const int s1 = k1 & kIndexMask;
+        const int s2 = k2 & kIndexMask;
+        WalkSideOnScreen(corners[top], corners[s1], sideA, first);
+        WalkSideOnScreen(corners[s1], corners[bottom], sideA, first);
+        WalkSideOnScreen(corners[top], corners[s2], sideB, first);
+        WalkSideOnScreen(corners[s2], corners[bottom], sideB, first);
+    }
+    DrawRows(face, first, last, sideA, sideB, pickOpen);
 }
 
 }  // namespace nuclide3d

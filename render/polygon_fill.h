@@ -32,10 +32,4 @@ void FillPiece(const ScreenPoint points[4], const PieceFace& face);
 // found by reading its bounding box.
 void FillPieceOnScreen(const ScreenCorner corners[4], const PieceFace& face);
 
-// True when the corner lies on the screen.
-inline bool IsOnScreen(ScreenCorner corner) {
-    return static_cast<uint16_t>(corner.column) < kScreenColumns &&
-           static_cast<uint16_t>(corner.row) < kScreenRows;
-}
-
 }  // namespace nuclide3d

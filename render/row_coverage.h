@@ -46,7 +46,11 @@ inline void NoteDrawnSpan(int row, int left, int right, uint8_t colour) {
     int16_t& to = tables.emptyTo[row];
     if (left <= from && from <= right) from = static_cast<int16_t>(right + 1);
     if (left <= to && to <= right) to = static_cast<int16_t>(left - 1);
-    if (from > to) tables.fullRows[row >> 6] |= uint64_t{1} << (row & 63);
+    if (from > to) {  // full: no span reaches the empty columns any more
+        from = kScreenColumns;
+        to = -1;
+        tables.fullRows[row >> 6] |= uint64_t{1} << (row & 63);
+    }
 }
 
 // The part of the span from left to right that may still hold empty pixels; false when none.
@@ -74,6 +78,41 @@ inline uint64_t ByteRange(int first, int last) {
     return (~uint64_t{0} >> (8 * (7 - last))) & (~uint64_t{0} << (8 * first));
 }
 
+// Marks with 1 in drawn[i] each row first + i of a polygon whose span, between sideA[i] and
+// sideB[i], is not limited wholly to column 0 or to the last column (such rows are skipped) and
+// reaches the row's columns that may still be empty, for `count` rows; returns whether any row
+// is marked. Written so that the rows are looked at many at a time.
+inline bool MarkDrawnRows(const uint16_t* sideA, const uint16_t* sideB, int first, int count,
+                          uint8_t* drawn) {
+    const int16_t* from = program.redrawTables.emptyFrom + first;
+    const int16_t* to = program.redrawTables.emptyTo + first;
+    uint8_t any = 0;
+    for (int i = 0; i < count; ++i) {
+        const int16_t a = static_cast<int16_t>(sideA[i]), b = static_cast<int16_t>(sideB[i]);
+        const int16_t left = a < b ? a : b;
+        const int16_t right = a < b ? b : a;
+        drawn[i] = static_cast<uint8_t>(left < kLastColumn) & static_cast<uint8_t>(right != 0) &
+                   static_cast<uint8_t>(left <= to[i]) & static_cast<uint8_t>(right >= from[i]);
+        any |= drawn[i];
+    }
+    return any != 0;
+}
+
+// Calls visit(i) for each i below `count` with drawn[i] set, in order, passing over eight rows
+// at a time where none is drawn.
+template <typename Visit>
+inline void ForEachDrawnRow(const uint8_t* drawn, int count, Visit visit) {
+    int i = 0;
+    while (i < count) {
+        if (i + 8 <= count && LoadEight(drawn + i) == 0) {
+            i += 8;
+            continue;
+        }
+        if (drawn[i]) visit(i);
+        ++i;
+    }
+}
+
 // Calls visit(column) for each empty pixel of the row from left to right (both on the screen),
 // eight pixels at a time, from left to right.
 template <typename Visit>
@@ -90,6 +129,17 @@ inline void ForEachEmptyPixel(const uint8_t* rowPixels, int left, int right, Vis
             empty &= ~(uint64_t{0xFF} << (8 * byte));
         }
     }
+}
+
+// The same for a box at most eight columns wide, one word per row.
+inline bool HasEmptyPixelInWord(int first, int last, int left, int right) {
+    const int base = left <= kScreenColumns - 8 ? left : kScreenColumns - 8;
+    const uint64_t range = ByteRange(left - base, right - base);
+    const uint8_t* pixels = program.workingMemory.backBuffer + first * kScreenColumns + base;
+    for (int row = first; row <= last; ++row, pixels += kScreenColumns) {
+        if (EmptyBytes(LoadEight(pixels)) & range) return true;
+    }
+    return false;
 }
 
 // True when some pixel of the rows first to last between the columns left and right is empty.

@@ -25,7 +25,8 @@ constexpr int kColumnCorners = 8;
 struct ProjectedColumn {
     uint32_t stamp;
     ScreenCorner corner[kColumnCorners];
-    uint8_t unusable;  // bit i: corner i is not kept
+    uint8_t unusable;   // bit i: corner i is not kept
+    uint8_t offScreen;  // bit i: corner i lies outside columns 0 to 319 or rows 0 to 199
 };
 
 constexpr int kRowWords = (kScreenRows + 63) / 64;
