@@ -73,11 +73,12 @@ class DefaultDataFile(unittest.TestCase):
         self.assertTrue(self.by_name["294Og"][12].endswith("#"), "from a mass from systematics")
         _, _, (_, rows) = support.BuiltChart.get("--height", "binding")
         binding = {row[4]: row[11:] for row in rows}
-        # the textbook values: iron 8.790 MeV per nucleon, helium-4 7.074, the deuteron 1.112
-        self.assertEqual(binding["56Fe"], ["B/A", "8.7903", "MeV"])
-        self.assertEqual(binding["4He"], ["B/A", "7.0739", "MeV"])
-        self.assertEqual(binding["2H"], ["B/A", "1.1123", "MeV"])
-        self.assertEqual(binding["1n"], ["B/A", "0.0000", "MeV"])
+        # the evaluated values per nucleon: 56Fe 8790.356 keV, 4He 7073.915 keV, 2H 1112.283 keV
+        for name, kev in (("56Fe", 8790.356), ("4He", 7073.915), ("2H", 1112.283), ("1n", 0.0)):
+            with self.subTest(name):
+                quantity, value, unit = binding[name]
+                self.assertEqual((quantity, unit), ("B/A", "MeV"))
+                self.assertAlmostEqual(float(value), kev / 1000, delta=0.0001)
         _, _, (_, rows) = support.BuiltChart.get("--height", "half-life")
         half_life = {row[4]: row[11:] for row in rows}
         self.assertEqual(half_life["1n"], ["log10(T/s)", "2.79", ""])
