@@ -23,7 +23,7 @@ import unittest
 import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools'))
-from chartbuild.chart_file import Chart, ChartHeader, write_chart  # noqa: E402
+from chartbuild import chart_file  # noqa: E402
 
 SKIPPED = 77
 WINDOW_TITLE = 'nuclide3d'
@@ -63,7 +63,8 @@ def write_chart(path):
 def write_chart_file(path, header_fields, ramps, entries, links):
     """A chart file through the chart builder's writer: the header (scales, cell sizes,
     projection shift, default view), the ramp table, the records and their links."""
-    write_chart(Chart(ChartHeader(*header_fields), ramps, entries, links), path)
+    chart_file.write_chart(chart_file.Chart(chart_file.ChartHeader(*header_fields), ramps, entries, links),
+                           path)
 
 
 def write_help(path):
