@@ -47,7 +47,8 @@ How a ground state gets its colour, the first rule that applies deciding:
      emission; n, 2n: neutron emission); with none listed, the particle with the smaller
      separation energy computed from the table's own mass excesses.
   4. no half-life value (an empty field, or only a limit in its uncertainty column such as
-     <30ns) and no decay mode with a stated intensity: unknown, no decay data.
+     <30ns) and no decay mode with a stated intensity, or an empty decay field: unknown, no
+     decay data.
   5. otherwise the dominant decay mode.
 Reading the decay field: each entry is a key with an intensity in %. "=V" and "~V" state V;
 "<V" and ">V" state the bound V itself; "?" and "=?" and a bare key state no intensity.

@@ -126,6 +126,21 @@ class Colours(unittest.TestCase):
                 distance = sum((p - q) ** 2 for p, q in zip(tops[a], tops[b])) ** 0.5
                 self.assertGreater(distance, 12, (a, b))
 
+    def test_the_help_screens_and_the_readme_name_every_colour(self):
+        root = os.path.dirname(support.TOOLS_DIR)
+        texts = {}
+        for name in ("data/help/kivo3den.txt", "data/help/kivo3dfr.txt", "README.md"):
+            with open(os.path.join(root, name), encoding="utf-8") as f:
+                texts[name] = f.read().lower()
+        for colour in P.COLOURS:
+            for name, legend in (("data/help/kivo3den.txt", colour.english),
+                                 ("data/help/kivo3dfr.txt", colour.french),
+                                 ("README.md", colour.english)):
+                word = legend.split(":")[0].strip()
+                for part in word.split():      # "pale blue": "pale" and "blue" are both named
+                    with self.subTest(colour=word, text=name):
+                        self.assertIn(part, texts[name])
+
     def test_pale_twins_are_lighter_of_the_same_hue(self):
         for mode in D.MODES:
             with self.subTest(mode):
