@@ -171,7 +171,7 @@ def parse_line(line, line_number=0):
             mass_excess_kev=_number(mass_text), mass_estimated=ESTIMATE_MARK in mass_text,
             half_life_text=line[COL_HALF_LIFE].strip(), half_life_unit=line[COL_UNIT].strip(),
             half_life_uncertainty=line[COL_HALF_LIFE_UNCERTAINTY].strip())
-        state.half_life_s     # checks the number and the unit
+        half_life_seconds(state.half_life_text, state.half_life_unit)   # a readable number and unit
         for entry in parse_decays(line[DECAY_START:]):
             if entry.key == ABUNDANCE_KEY:
                 state.abundance = entry

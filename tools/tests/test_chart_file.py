@@ -4,7 +4,6 @@ import os
 import unittest
 
 import support
-from chartbuild import palette as P
 from chartbuild.chart_file import Chart, ChartError, ChartHeader, write_chart
 
 NO_LINK = 0xFFFF
