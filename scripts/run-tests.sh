@@ -33,7 +33,7 @@ run_ctest "$root/build"
 
 echo "== Sanitizer build (address, undefined behaviour)"
 cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DNUCLIDE3D_SANITIZE=ON \
-      -DNUCLIDE3D_TESTS=ON
+      -DNUCLIDE3D_TESTS=ON \
       -DNUCLIDE3D_BENCHMARKS=OFF > /dev/null
 cmake --build "$root/build-asan" -j"$jobs"
 run_ctest "$root/build-asan"
