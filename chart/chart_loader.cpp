@@ -1,44 +1,35 @@
 // Loads the chart file: header, ramp table, records and links become the ChartTable and the
 // FaceTable, with each wall's existence and colour resolved once.
-#include <cstring>
+#include "chart/chart_loader.h"
 
-#include "chart/chart_tables.h"
+#include <initializer_list>
+
 #include "platform/platform.h"
-#include "shell/exit.h"
-#include "shell/messages.h"
-#include "shell/program_area.h"
-#include "shell/working_memory.h"
+#include "runtime/exit.h"
+#include "runtime/little_endian.h"
+#include "runtime/program_state.h"
+#include "runtime/working_memory.h"
 
 namespace nuclide3d {
-
-ChartHeader chartHeader;
-NuclideRecord chartTable[kChartCapacity];
-FaceState* faceTable;
-uint16_t recordCount;
-
 namespace {
 
-constexpr uint16_t kLargestRead = 65535;  // the record area is read in one request
-constexpr uint8_t kRampLimit = 16;
+using namespace chart_file;
 
-int16_t Word(const uint8_t* bytes) {
-    return static_cast<int16_t>(static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)));
-}
-uint16_t UnsignedWord(const uint8_t* bytes) { return static_cast<uint16_t>(Word(bytes)); }
+constexpr uint16_t kLargestRead = 65535;  // the record area is read in one request
 
 ChartHeader ParseHeader(const uint8_t* bytes) {
     ChartHeader header{};
-    header.neutronScale = Word(bytes + 0);
-    header.protonScale = Word(bytes + 2);
-    header.cellWidth = Word(bytes + 6);
-    header.cellDepth = Word(bytes + 8);
-    header.projectionShift = bytes[10];
-    header.defaultX = Word(bytes + 11);
-    header.defaultZ = Word(bytes + 13);
-    header.defaultY = Word(bytes + 15);
-    header.defaultPitch = Word(bytes + 17);
-    header.defaultYaw = Word(bytes + 19);
-    header.rampCount = UnsignedWord(bytes + 21);
+    header.neutronScale = LoadSignedWord(bytes + kNeutronScale);
+    header.protonScale = LoadSignedWord(bytes + kProtonScale);
+    header.cellWidth = LoadSignedWord(bytes + kCellWidth);
+    header.cellDepth = LoadSignedWord(bytes + kCellDepth);
+    header.projectionShift = bytes[kProjectionShift];
+    header.defaultX = LoadSignedWord(bytes + kDefaultX);
+    header.defaultZ = LoadSignedWord(bytes + kDefaultZ);
+    header.defaultY = LoadSignedWord(bytes + kDefaultY);
+    header.defaultPitch = LoadSignedWord(bytes + kDefaultPitch);
+    header.defaultYaw = LoadSignedWord(bytes + kDefaultYaw);
+    header.rampCount = LoadWord(bytes + kRampCount);
     return header;
 }
 
@@ -50,21 +41,26 @@ ChartHeader ParseHeader(const uint8_t* bytes) {
 // sound form: the file is checked against what the tables can hold before anything is written
 // into them, and against what the renderer can draw, before the display changes.
 void CheckHeader(platform::FileHandle file, const ChartHeader& header, int64_t fileSize) {
-    if (header.rampCount > kRampCapacity) Refuse(file, messages::kChartTooManyRamps);
-    const int64_t recordArea = fileSize - kHeaderBytes - int64_t{kRampEntryBytes} * header.rampCount;
-    const int64_t count = recordArea / (kEntryBytes + kLinkBytes);
+    if (header.rampCount > kLargestRampCount) Refuse(file, messages::kChartTooManyRamps.text);
+    const int64_t recordArea =
+        fileSize - kHeaderBytes - int64_t{kRampEntryBytes} * header.rampCount;
+    const int64_t count = recordArea / kRecordBytes;
     if (count < 1) Refuse(file, messages::kChartTooShort);
-    if (count > kChartCapacity) Refuse(file, messages::kChartTooManyRecords);
-    if (header.projectionShift > kLargestProjectionShift) Refuse(file, messages::kChartBadShift);
+    if (count > kLargestRecordCount) Refuse(file, messages::kChartTooManyRecords.text);
+    if (header.projectionShift > kLargestProjectionShift) {
+        Refuse(file, messages::kChartBadShift.text);
+    }
     if (header.cellWidth <= 0 || header.cellDepth <= 0) Refuse(file, messages::kChartBadCellSize);
 }
 
 void CheckRecords(platform::FileHandle file, const uint8_t* entries, const uint8_t* links,
                   uint16_t count) {
     for (uint16_t i = 0; i < count; ++i) {
-        if (entries[i * kEntryBytes + 6] >= kRampLimit) Refuse(file, messages::kChartBadRamp);
-        for (int side = 0; side < 2; ++side) {
-            const uint16_t link = UnsignedWord(links + i * kLinkBytes + side * 2);
+        if (entries[i * kEntryBytes + kEntryRamp] > kLargestNuclideRamp) {
+            Refuse(file, messages::kChartBadRamp.text);
+        }
+        for (int side : {kLinkX, kLinkZ}) {
+            const uint16_t link = LoadWord(links + i * kLinkBytes + side);
             if (link != kNoLink && link >= count) Refuse(file, messages::kChartBadLink);
         }
     }
@@ -76,10 +72,10 @@ void ResolveWall(const uint8_t* entries, uint16_t link, int16_t ownHeight, uint8
                  uint8_t wallFlag, int16_t* neighbourHeight, uint8_t* wallRamp, uint8_t* flags) {
     if (link == kNoLink) return;
     const uint8_t* neighbour = entries + link * kEntryBytes;
-    *neighbourHeight = Word(neighbour + 2);
+    *neighbourHeight = LoadSignedWord(neighbour + kEntryHeight);
     if (*neighbourHeight == ownHeight) return;
     *flags |= wallFlag;
-    *wallRamp = *neighbourHeight < ownHeight ? neighbour[6] : ownRamp;
+    *wallRamp = *neighbourHeight < ownHeight ? neighbour[kEntryRamp] : ownRamp;
 }
 
 }  // namespace
@@ -93,43 +89,47 @@ void LoadChart(const char* fileName) {
     if (platform::ReadFile(file, headerBytes, kHeaderBytes) != kHeaderBytes) {
         Refuse(file, messages::kChartTooShort);
     }
-    chartHeader = ParseHeader(headerBytes);
+    ChartHeader& header = program.chartHeader;
+    header = ParseHeader(headerBytes);
     const int32_t fileSize = platform::SeekFile(file, 0, platform::SeekOrigin::End);
-    if (fileSize < 0) Refuse(file, messages::kChartTooManyRecords);
-    CheckHeader(file, chartHeader, fileSize);
-    recordCount = static_cast<uint16_t>(
-        (fileSize - kHeaderBytes - kRampEntryBytes * chartHeader.rampCount) /
-        (kEntryBytes + kLinkBytes));
+    if (fileSize < 0) Refuse(file, messages::kChartTooManyRecords.text);
+    CheckHeader(file, header, fileSize);
+    const uint16_t rampBytes = static_cast<uint16_t>(kRampEntryBytes * header.rampCount);
+    const uint16_t count =
+        static_cast<uint16_t>((fileSize - kHeaderBytes - rampBytes) / kRecordBytes);
+    program.recordCount = count;
 
-    const uint16_t rampBytes = static_cast<uint16_t>(kRampEntryBytes * chartHeader.rampCount);
     platform::SeekFile(file, kHeaderBytes, platform::SeekOrigin::Start);
-    if (platform::ReadFile(file, spanStorage.bytes, rampBytes) != rampBytes) {
+    if (platform::ReadFile(file, program.spanStorage.bytes, rampBytes) != rampBytes) {
         Refuse(file, messages::kChartTooShort);
     }
     // The record area goes into sort block 1 until it is converted.
-    auto* recordArea = reinterpret_cast<uint8_t*>(workingMemory.sortBlocks[0]);
-    const int32_t areaBytes = recordCount * (kEntryBytes + kLinkBytes);
-    const uint32_t blockBytes = workingMemory.sortBlockSlots * sizeof(FaceKey);
-    const uint16_t readLimit = static_cast<uint16_t>(blockBytes < kLargestRead ? blockBytes : kLargestRead);
+    auto* recordArea = reinterpret_cast<uint8_t*>(SortBlock(1));
+    const int32_t areaBytes = count * kRecordBytes;
+    const uint32_t blockBytes = program.workingMemory.sortBlockSlots * sizeof(FaceKey);
+    const uint16_t readLimit =
+        static_cast<uint16_t>(blockBytes < kLargestRead ? blockBytes : kLargestRead);
     if (platform::ReadFile(file, recordArea, readLimit) < areaBytes) {
         Refuse(file, messages::kChartTooShort);
     }
     const uint8_t* entries = recordArea;
-    const uint8_t* links = recordArea + recordCount * kEntryBytes;
-    CheckRecords(file, entries, links, recordCount);
+    const uint8_t* links = recordArea + count * kEntryBytes;
+    CheckRecords(file, entries, links, count);
     platform::CloseFile(file);
 
-    for (uint16_t i = 0; i < recordCount; ++i) {
+    for (uint16_t i = 0; i < count; ++i) {
         const uint8_t* entry = entries + i * kEntryBytes;
         const uint8_t* link = links + i * kLinkBytes;
-        NuclideRecord& record = chartTable[i];
-        FaceState& faces = faceTable[i];
-        record = NuclideRecord{Word(entry), Word(entry + 2), Word(entry + 4), 0, 0};
+        NuclideRecord& record = program.chartTable[i];
+        FaceState& faces = program.faceTable[i];
+        record =
+            NuclideRecord{LoadSignedWord(entry + kEntryX), LoadSignedWord(entry + kEntryHeight),
+                          LoadSignedWord(entry + kEntryZ), 0, 0};
         faces = FaceState{};
-        faces.topRamp = entry[6];
-        ResolveWall(entries, UnsignedWord(link), record.height, faces.topRamp, HasWallX,
+        faces.topRamp = entry[kEntryRamp];
+        ResolveWall(entries, LoadWord(link + kLinkX), record.height, faces.topRamp, HasWallX,
                     &record.heightX, &faces.wallXRamp, &faces.flags);
-        ResolveWall(entries, UnsignedWord(link + 2), record.height, faces.topRamp, HasWallZ,
+        ResolveWall(entries, LoadWord(link + kLinkZ), record.height, faces.topRamp, HasWallZ,
                     &record.heightZ, &faces.wallZRamp, &faces.flags);
     }
 }

@@ -4,14 +4,15 @@
 
 #include <cstring>
 
-#include "chart/chart_tables.h"
+#include "chart/chart_file.h"
 #include "platform/platform.h"
-#include "shell/program_area.h"
+#include "runtime/program_state.h"
 
 namespace nuclide3d {
 namespace {
 
-constexpr int kShades = 16;
+static_assert(sizeof(ColourRamp) == chart_file::kRampEntryBytes);
+
 constexpr uint8_t kComponentMask = 0x3F;
 constexpr uint8_t kWhite = 63;
 
@@ -19,13 +20,13 @@ constexpr uint8_t kWhite = 63;
 
 ColourRamp RampTableEntry(uint16_t index) {
     ColourRamp ramp;
-    std::memcpy(&ramp, spanStorage.bytes + index * sizeof(ColourRamp), sizeof ramp);
+    std::memcpy(&ramp, program.spanStorage.bytes + index * sizeof(ColourRamp), sizeof ramp);
     return ramp;
 }
 
 void ProgramPalette() {
     ColourRamp background{0, 0, 0, 0};
-    for (uint16_t i = 0; i < chartHeader.rampCount; ++i) {
+    for (uint16_t i = 0; i < program.chartHeader.rampCount; ++i) {
         const ColourRamp ramp = RampTableEntry(i);
         if (ramp.rampNumber == 0) {
             background = ramp;
@@ -37,7 +38,7 @@ void ProgramPalette() {
     platform::DacWriteData(background.green);
     platform::DacWriteData(background.blue);
 
-    for (uint16_t i = 0; i < chartHeader.rampCount; ++i) {
+    for (uint16_t i = 0; i < program.chartHeader.rampCount; ++i) {
         const ColourRamp ramp = RampTableEntry(i);
         if (ramp.rampNumber == 0) continue;
         const uint8_t base[3] = {ramp.red, ramp.green, ramp.blue};
@@ -46,11 +47,11 @@ void ProgramPalette() {
         int16_t step[3];
         uint16_t accumulator[3];
         for (int c = 0; c < 3; ++c) {
-            step[c] = static_cast<int16_t>((target - base[c]) * kShades);
+            step[c] = static_cast<int16_t>((target - base[c]) * kShadesPerRamp);
             accumulator[c] = static_cast<uint16_t>(base[c] * 256);
         }
-        platform::DacSetWriteIndex(static_cast<uint8_t>(ramp.rampNumber * kShades));
-        for (int shade = 0; shade < kShades; ++shade) {
+        platform::DacSetWriteIndex(static_cast<uint8_t>(ramp.rampNumber * kShadesPerRamp));
+        for (int shade = 0; shade < kShadesPerRamp; ++shade) {
             for (int c = 0; c < 3; ++c) {
                 accumulator[c] = static_cast<uint16_t>(accumulator[c] + step[c]);
                 platform::DacWriteData(static_cast<uint8_t>(accumulator[c] >> 8));

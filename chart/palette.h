@@ -13,10 +13,15 @@ struct ColourRamp {
 };
 
 // Palette index = ramp * 16 + shade.
+constexpr int kShadesPerRamp = 16;
 constexpr uint8_t kTopShade = 0;
 constexpr uint8_t kWallXShade = 2;
 constexpr uint8_t kWallZShade = 4;
 constexpr uint8_t kInkShade = 15;
+
+constexpr uint8_t PaletteIndex(uint8_t ramp, uint8_t shade) {
+    return static_cast<uint8_t>(ramp * kShadesPerRamp + shade);
+}
 
 // The ramp table as the loader left it in the span storage.
 ColourRamp RampTableEntry(uint16_t index);

@@ -4,8 +4,8 @@
 namespace nuclide3d {
 namespace {
 
-// sound form: Z = 110 to 117 carry their IUPAC symbols instead of the old placeholders Ea to Eg
-// and Ez, and Z = 118 (Og) is added, so that a modern chart is not labelled with dead names.
+// sound form: Z = 110 to 118 carry their IUPAC symbols (Ds to Og), never placeholder names, so
+// that a chart of today's nuclides is labelled as printed charts label it.
 constexpr const char* kNames[kElementCount] = {
     " n", "H",  "He", "Li", "Be", "B",  "C",  "N",  "O",  "F",  "Ne", "Na", "Mg", "Al", "Si",
     "P",  "S",  "Cl", "Ar", "K",  "Ca", "Sc", "Ti", "V",  "Cr", "Mn", "Fe", "Co", "Ni", "Cu",

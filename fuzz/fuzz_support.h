@@ -5,11 +5,10 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
-#include "platform/harness.h"
-#include "shell/startup.h"
+#include "support/chart_writer.h"
+#include "support/engine_start.h"
 
 namespace nuclide3d::fuzzing {
 
@@ -19,15 +18,13 @@ inline void EnterScratchDirectory() {
 }
 
 inline void WriteFile(const char* name, const uint8_t* data, size_t size) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    if (!support::WriteFileBytes(name, bytes)) std::abort();
 }
 
 // Start-up, the first frame, then Esc: any exit code is fine, a crash or a sanitizer report is not.
 inline void RunOnce() {
-    platform::RunOptions options;
-    options.keyScript = "Esc\n";
-    const platform::RunResult result = platform::RunProgram(options, ProgramEntry);
+    const platform::RunResult result = support::RunHeadless("Esc\n");
     if (result.exitCode != 0 && result.exitCode != 255) std::abort();
 }
 

@@ -6,34 +6,36 @@
 
 namespace {
 
+using nuclide3d::support::ChartColumn;
+using nuclide3d::support::ChartDescription;
+
 // A 4 x 4 block of columns with walls, seen from above by its default view.
-std::string SmallChart() {
-    std::string out;
-    auto word = [&out](int value) {
-        out.push_back(static_cast<char>(value & 0xFF));
-        out.push_back(static_cast<char>((value >> 8) & 0xFF));
-    };
-    word(10), word(10), word(0), word(9), word(9);
-    out.push_back(8);
-    word(20), word(-60), word(-120), word(-100), word(0), word(2);
-    out += std::string("\x00\x05\x05\x0A\x01\x14\x14\x3F", 8);
+ChartDescription SmallChart() {
+    ChartDescription chart;
+    chart.cellWidth = 9;
+    chart.cellDepth = 9;
+    chart.defaultX = 20;
+    chart.defaultZ = -60;
+    chart.defaultY = -120;
+    chart.defaultPitch = -100;
+    chart.defaultYaw = 0;
+    chart.ramps = {{0, 5, 5, 10}, {1, 20, 20, 63}};
+    chart.columns.clear();
     for (int i = 0; i < 16; ++i) {
-        word((i % 4) * 10), word(-((i * 7) % 30)), word((i / 4) * 10);
-        out.push_back(1);
+        chart.columns.push_back(ChartColumn{static_cast<int16_t>((i % 4) * 10),
+                                            static_cast<int16_t>(-((i * 7) % 30)),
+                                            static_cast<int16_t>((i / 4) * 10), 1,
+                                            static_cast<uint16_t>(i % 4 < 3 ? i + 1 : 0xFFFF),
+                                            static_cast<uint16_t>(i / 4 < 3 ? i + 4 : 0xFFFF)});
     }
-    for (int i = 0; i < 16; ++i) {
-        word(i % 4 < 3 ? i + 1 : 0xFFFF);
-        word(i / 4 < 3 ? i + 4 : 0xFFFF);
-    }
-    return out;
+    return chart;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     nuclide3d::fuzzing::EnterScratchDirectory();
-    const std::string chart = SmallChart();
-    nuclide3d::fuzzing::WriteFile("nuc.bin", reinterpret_cast<const uint8_t*>(chart.data()), chart.size());
+    if (!nuclide3d::support::WriteChartFile("nuc.bin", SmallChart())) std::abort();
     return 0;
 }
 

@@ -5,14 +5,13 @@
 #include <cstring>
 
 #include "platform/platform.h"
-#include "shell/frame_loop.h"
-#include "shell/keyboard.h"
-#include "shell/working_memory.h"
+#include "runtime/keyboard.h"
+#include "runtime/program_state.h"
+#include "runtime/screen.h"
 
 namespace nuclide3d {
 namespace {
 
-constexpr int kPaletteBytes = 768;
 constexpr uint8_t kTitleAttribute = 0x02;  // green on black
 constexpr uint8_t kTextAttribute = 0x07;   // light grey on black
 constexpr uint8_t kCursorStartRegister = 0x0A;
@@ -24,10 +23,11 @@ constexpr uint8_t kLineFeed = 0x0A;
 constexpr int kScreenCells = platform::kTextColumns * platform::kTextRows;
 constexpr uint8_t kFirstKey = 0x01;
 constexpr uint8_t kLastKey = 0x6F;
-constexpr uint8_t kEmptyFill = 0xFF;
 
 // The palette is kept in the first bytes of sort block 2 while text mode is on.
-uint8_t* PaletteSaveArea() { return reinterpret_cast<uint8_t*>(workingMemory.sortBlocks[1]); }
+uint8_t* PaletteSaveArea() {
+    return reinterpret_cast<uint8_t*>(SortBlock(2));
+}
 
 void LayOutText(platform::FileHandle file) {
     uint8_t* screen = platform::TextScreen();
@@ -78,7 +78,7 @@ void ShowHelp(const char* fileName) {
     if (!platform::OpenFile(fileName, platform::OpenMode::ReadOnly, &file)) return;
     uint8_t* saved = PaletteSaveArea();
     platform::DacSetReadIndex(0);
-    for (int i = 0; i < kPaletteBytes; ++i) saved[i] = platform::DacReadData();
+    for (int i = 0; i < platform::kPaletteBytes; ++i) saved[i] = platform::DacReadData();
 
     platform::SetVideoMode(platform::kTextMode);
     platform::CrtWriteRegister(kCursorStartRegister, kHiddenCursorStart);
@@ -89,10 +89,10 @@ void ShowHelp(const char* fileName) {
 
     platform::SetVideoMode(platform::kGraphicsMode);
     platform::DacSetWriteIndex(0);
-    for (int i = 0; i < kPaletteBytes; ++i) platform::DacWriteData(saved[i]);
+    for (int i = 0; i < platform::kPaletteBytes; ++i) platform::DacWriteData(saved[i]);
     // The sort needs every slot of block 2 it did not fill to read as empty again.
-    std::memset(saved, kEmptyFill, kPaletteBytes);
-    std::memcpy(platform::GraphicsScreen(), workingMemory.backBuffer, platform::kScreenBytes);
+    std::memset(saved, kEmptySlotFill, platform::kPaletteBytes);
+    std::memcpy(platform::GraphicsScreen(), program.workingMemory.backBuffer, kScreenBytes);
 }
 
 }  // namespace nuclide3d

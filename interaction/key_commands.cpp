@@ -5,10 +5,10 @@
 #include "interaction/help_viewer.h"
 #include "interaction/screenshot.h"
 #include "interaction/selection_output.h"
-#include "interaction/view_state.h"
 #include "render/fixed_math.h"
 #include "render/fixed_point.h"
-#include "shell/keyboard.h"
+#include "runtime/keyboard.h"
+#include "runtime/program_state.h"
 
 namespace nuclide3d {
 namespace {
@@ -17,15 +17,21 @@ constexpr uint8_t kLargestSpeedShift = 21;
 constexpr int kDashShift = 22;
 constexpr int32_t kSideStep = 0x10000;  // one world unit
 
-int16_t AngleStep() { return static_cast<int16_t>(2 * viewState.fast + 1); }
-int32_t ClimbStep() { return Shl32(4 * viewState.fast + 1, viewState.speedShift); }
-int32_t DashStep() { return Shl32(8 * viewState.fast + 1, kDashShift); }
+int16_t AngleStep() {
+    return static_cast<int16_t>(2 * program.viewState.fast + 1);
+}
+int32_t ClimbStep() {
+    return Shl32(4 * program.viewState.fast + 1, program.viewState.speedShift);
+}
+int32_t DashStep() {
+    return Shl32(8 * program.viewState.fast + 1, kDashShift);
+}
 
 // A repeating command acts on every pass while its key is held.
 bool TakeRepeating(uint8_t scanCode) {
     if (!IsPressPending(scanCode)) return false;
     ConsumeRepeating(scanCode);
-    viewState.redrawNeeded = 1;
+    program.viewState.redrawNeeded = 1;
     return true;
 }
 
@@ -38,6 +44,7 @@ bool TakeOnce(uint8_t scanCode) {
 
 // Turning also turns the camera offset, so the camera turns in place about its own vertical axis.
 void Turn() {
+    ViewState& view = program.viewState;
     const bool left = IsPressPending(ScanCode::Left);
     const bool right = IsPressPending(ScanCode::Right);
     if (left == right) {
@@ -50,13 +57,13 @@ void Turn() {
     const uint8_t key = left ? ScanCode::Left : ScanCode::Right;
     ConsumeRepeating(key);
     const int16_t step = left ? Neg16(AngleStep()) : AngleStep();
-    viewState.yaw = static_cast<uint16_t>(viewState.yaw + step);
+    view.yaw = static_cast<uint16_t>(view.yaw + step);
     const SineCosine turn = SinCos(static_cast<uint16_t>(step));
-    const int32_t x = viewState.x;
-    const int32_t z = viewState.z;
-    viewState.x = Sub32(MulPositionFraction(x, turn.cosine), MulPositionFraction(z, turn.sine));
-    viewState.z = Add32(MulPositionFraction(x, turn.sine), MulPositionFraction(z, turn.cosine));
-    viewState.redrawNeeded = 1;
+    const int32_t x = view.x;
+    const int32_t z = view.z;
+    view.x = Sub32(MulPositionFraction(x, turn.cosine), MulPositionFraction(z, turn.sine));
+    view.z = Add32(MulPositionFraction(x, turn.sine), MulPositionFraction(z, turn.cosine));
+    view.redrawNeeded = 1;
 }
 
 void ChooseHelp() {
@@ -76,47 +83,50 @@ void ChooseHelp() {
 }  // namespace
 
 void HandleKeys() {
-    viewState.fast = IsKeyHeld(ScanCode::Ctrl) ? 1 : 0;
+    ViewState& view = program.viewState;
+    view.fast = IsKeyHeld(ScanCode::Ctrl) ? 1 : 0;
     Turn();
-    if (TakeRepeating(ScanCode::Q)) viewState.y = Add32(viewState.y, ClimbStep());
-    if (TakeRepeating(ScanCode::PageDown)) viewState.pitch = static_cast<uint16_t>(viewState.pitch + AngleStep());
-    if (TakeRepeating(ScanCode::PageUp)) viewState.pitch = static_cast<uint16_t>(viewState.pitch - AngleStep());
-    if (TakeRepeating(ScanCode::Home)) viewState.z = Sub32(viewState.z, DashStep());
-    if (TakeRepeating(ScanCode::End)) viewState.z = Add32(viewState.z, DashStep());
-    if (TakeRepeating(ScanCode::A)) viewState.y = Sub32(viewState.y, ClimbStep());
+    if (TakeRepeating(ScanCode::Q)) view.y = Add32(view.y, ClimbStep());
+    if (TakeRepeating(ScanCode::PageDown))
+        view.pitch = static_cast<uint16_t>(view.pitch + AngleStep());
+    if (TakeRepeating(ScanCode::PageUp))
+        view.pitch = static_cast<uint16_t>(view.pitch - AngleStep());
+    if (TakeRepeating(ScanCode::Home)) view.z = Sub32(view.z, DashStep());
+    if (TakeRepeating(ScanCode::End)) view.z = Add32(view.z, DashStep());
+    if (TakeRepeating(ScanCode::A)) view.y = Sub32(view.y, ClimbStep());
     if (TakeOnce(ScanCode::Enter)) {
         SetDefaultView();
-        viewState.redrawNeeded = 1;
+        view.redrawNeeded = 1;
     }
-    if (TakeRepeating(ScanCode::V)) viewState.x = Add32(viewState.x, kSideStep);
-    if (TakeRepeating(ScanCode::B)) viewState.x = Sub32(viewState.x, kSideStep);
-    if (TakeRepeating(ScanCode::Up)) viewState.cruiseSpeed = Sub32(viewState.cruiseSpeed, ClimbStep());
-    if (TakeRepeating(ScanCode::Down)) viewState.cruiseSpeed = Add32(viewState.cruiseSpeed, ClimbStep());
+    if (TakeRepeating(ScanCode::V)) view.x = Add32(view.x, kSideStep);
+    if (TakeRepeating(ScanCode::B)) view.x = Sub32(view.x, kSideStep);
+    if (TakeRepeating(ScanCode::Up)) view.cruiseSpeed = Sub32(view.cruiseSpeed, ClimbStep());
+    if (TakeRepeating(ScanCode::Down)) view.cruiseSpeed = Add32(view.cruiseSpeed, ClimbStep());
     if (TakeOnce(ScanCode::KeypadPlus)) {
-        if (viewState.speedShift < kLargestSpeedShift) ++viewState.speedShift;
-        viewState.redrawNeeded = 1;
+        if (view.speedShift < kLargestSpeedShift) ++view.speedShift;
+        view.redrawNeeded = 1;
     }
     if (TakeOnce(ScanCode::KeypadMinus)) {
-        if (viewState.speedShift > 0) --viewState.speedShift;
-        viewState.redrawNeeded = 1;
+        if (view.speedShift > 0) --view.speedShift;
+        view.redrawNeeded = 1;
     }
     if (TakeOnce(ScanCode::KeypadStar)) {
-        viewState.sideFacesOn ^= 1;
-        viewState.redrawNeeded = 1;
+        view.sideFacesOn ^= 1;
+        view.redrawNeeded = 1;
     }
     if (TakeOnce(ScanCode::Del)) {
-        viewState.labelsOn ^= 1;
-        viewState.redrawNeeded = 1;
+        view.labelsOn ^= 1;
+        view.redrawNeeded = 1;
     }
     if (TakeOnce(ScanCode::Backspace)) {
         // About-face: half a turn, done exactly without products.
-        viewState.yaw = static_cast<uint16_t>(viewState.yaw + kHalfTurn);
-        viewState.x = Neg32(viewState.x);
-        viewState.z = Neg32(viewState.z);
-        viewState.redrawNeeded = 1;
+        view.yaw = static_cast<uint16_t>(view.yaw + kHalfTurn);
+        view.x = Neg32(view.x);
+        view.z = Neg32(view.z);
+        view.redrawNeeded = 1;
     }
     ChooseHelp();
-    if (TakeOnce(ScanCode::S)) viewState.cruiseSpeed = 0;
+    if (TakeOnce(ScanCode::S)) view.cruiseSpeed = 0;
     if (TakeOnce(ScanCode::F4)) SaveScreenshot();
     if (TakeOnce(ScanCode::Space)) ShootSelection();
 }

@@ -4,25 +4,25 @@
 
 #include "data/screenshot_header.h"
 #include "platform/platform.h"
-#include "shell/frame_loop.h"
+#include "render/crosshair.h"
+#include "runtime/screen.h"
 
 namespace nuclide3d {
 namespace {
 
-constexpr uint8_t kRunMarker = 0xC0;     // a byte this large would read as a run count
+constexpr uint8_t kRunMarker = 0xC0;  // a byte this large would read as a run count
 constexpr uint8_t kRunOfOne = 0xC1;
 constexpr uint8_t kPaletteMarker = 0x0C;
-constexpr int kPaletteBytes = 768;
-constexpr int kPaletteScale = 4;         // six-bit DAC values to eight bits
-constexpr int kRowBytesEncoded = platform::kScreenWidth * 2;
+constexpr int kPaletteScale = 4;  // six-bit DAC values to eight bits
+constexpr int kRowBytesEncoded = kScreenColumns * 2;
 
 void WriteImage(platform::FileHandle file, const uint8_t* screen) {
     // One row at a time; a pixel of C0h or more goes out as a run of length one.
     uint8_t row[kRowBytesEncoded];
-    for (int y = 0; y < platform::kScreenHeight; ++y) {
+    for (int y = 0; y < kScreenRows; ++y) {
         int length = 0;
-        for (int x = 0; x < platform::kScreenWidth; ++x) {
-            const uint8_t pixel = screen[y * platform::kScreenWidth + x];
+        for (int x = 0; x < kScreenColumns; ++x) {
+            const uint8_t pixel = screen[y * kScreenColumns + x];
             if (pixel >= kRunMarker) row[length++] = kRunOfOne;
             row[length++] = pixel;
         }
@@ -31,10 +31,10 @@ void WriteImage(platform::FileHandle file, const uint8_t* screen) {
 }
 
 void WritePalette(platform::FileHandle file) {
-    uint8_t palette[1 + kPaletteBytes];
+    uint8_t palette[1 + platform::kPaletteBytes];
     palette[0] = kPaletteMarker;
     platform::DacSetReadIndex(0);
-    for (int i = 0; i < kPaletteBytes; ++i) {
+    for (int i = 0; i < platform::kPaletteBytes; ++i) {
         palette[1 + i] = static_cast<uint8_t>(platform::DacReadData() * kPaletteScale);
     }
     platform::WriteFile(file, palette, sizeof palette);

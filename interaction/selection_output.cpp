@@ -4,13 +4,12 @@
 
 #include <cstring>
 
-#include "chart/chart_tables.h"
-#include "interaction/view_state.h"
 #include "platform/platform.h"
 #include "render/fixed_point.h"
-#include "render/pick.h"
-#include "shell/exit.h"
-#include "shell/messages.h"
+#include "runtime/exit.h"
+#include "runtime/little_endian.h"
+#include "runtime/messages.h"
+#include "runtime/program_state.h"
 
 namespace nuclide3d {
 namespace {
@@ -18,13 +17,7 @@ namespace {
 constexpr uint8_t kBell = 0x07;
 constexpr char kTemporarySuffix[] = ".new";
 
-void PutWord(uint8_t* out, uint16_t value) {
-    out[0] = static_cast<uint8_t>(value);
-    out[1] = static_cast<uint8_t>(value >> 8);
-}
-uint16_t GetWord(const uint8_t* in) { return static_cast<uint16_t>(in[0] | (in[1] << 8)); }
-
-// sound form: the file is written under a temporary name and renamed over the old one, and every
+// sound form: the file is written under a temporary name and renamed over the one before, and every
 // write and the close are checked, so a failure never leaves a half-written file in place and
 // never reports success.
 bool ReplaceFile(const char* name, const uint8_t* bytes, uint16_t count) {
@@ -40,67 +33,75 @@ bool ReplaceFile(const char* name, const uint8_t* bytes, uint16_t count) {
     return false;
 }
 
-void AssembleSavedView(uint8_t* view) {
-    view[0] = viewState.labelsOn;
-    view[1] = viewState.sideFacesOn;
-    PutWord(view + 2, static_cast<uint16_t>(chartHeader.cellWidth));
-    PutWord(view + 4, static_cast<uint16_t>(chartHeader.cellDepth));
-    PutWord(view + 6, static_cast<uint16_t>(IntegerPart(viewState.x)));
-    PutWord(view + 8, static_cast<uint16_t>(IntegerPart(viewState.y)));
-    PutWord(view + 10, static_cast<uint16_t>(IntegerPart(viewState.z)));
-    PutWord(view + 12, viewState.yaw);
-    PutWord(view + 14, viewState.pitch);
+void AssembleSavedView(uint8_t* file) {
+    using namespace saved_view_file;
+    const ViewState& view = program.viewState;
+    file[kLabelsOn] = view.labelsOn;
+    file[kSideFacesOn] = view.sideFacesOn;
+    StoreWord(file + kCellWidth, static_cast<uint16_t>(program.chartHeader.cellWidth));
+    StoreWord(file + kCellDepth, static_cast<uint16_t>(program.chartHeader.cellDepth));
+    StoreWord(file + kX, static_cast<uint16_t>(IntegerPart(view.x)));
+    StoreWord(file + kY, static_cast<uint16_t>(IntegerPart(view.y)));
+    StoreWord(file + kZ, static_cast<uint16_t>(IntegerPart(view.z)));
+    StoreWord(file + kYaw, view.yaw);
+    StoreWord(file + kPitch, view.pitch);
 }
 
 }  // namespace
 
 void SetDefaultView() {
-    viewState.x = WholeUnits(Neg16(chartHeader.defaultX));
-    viewState.z = WholeUnits(Neg16(chartHeader.defaultZ));
-    viewState.y = WholeUnits(chartHeader.defaultY);
-    viewState.pitch = static_cast<uint16_t>(chartHeader.defaultPitch);
-    viewState.yaw = static_cast<uint16_t>(chartHeader.defaultYaw);
-    viewState.cruiseSpeed = 0;
+    const ChartHeader& header = program.chartHeader;
+    ViewState& view = program.viewState;
+    view.x = WholeUnits(Neg16(header.defaultX));
+    view.z = WholeUnits(Neg16(header.defaultZ));
+    view.y = WholeUnits(header.defaultY);
+    view.pitch = static_cast<uint16_t>(header.defaultPitch);
+    view.yaw = static_cast<uint16_t>(header.defaultYaw);
+    view.cruiseSpeed = 0;
 }
 
 void LoadSavedView() {
+    using namespace saved_view_file;
     // Fields the file does not hold keep the default view's values.
     SetDefaultView();
-    platform::FileHandle file;
-    if (!platform::OpenFile(kSavedViewFile, platform::OpenMode::ReadOnly, &file)) return;
-    uint8_t view[kSavedViewBytes];
-    const int32_t got = platform::ReadFile(file, view, kSavedViewBytes);
-    platform::CloseFile(file);
+    platform::FileHandle handle;
+    if (!platform::OpenFile(kSavedViewFile, platform::OpenMode::ReadOnly, &handle)) return;
+    uint8_t file[kBytes];
+    const int32_t got = platform::ReadFile(handle, file, kBytes);
+    platform::CloseFile(handle);
     auto holds = [got](int offset, int size) { return got >= offset + size; };
-    if (holds(0, 1)) viewState.labelsOn = view[0];
-    if (holds(1, 1)) viewState.sideFacesOn = view[1];
-    if (holds(2, 2)) chartHeader.cellWidth = static_cast<int16_t>(GetWord(view + 2));
-    if (holds(4, 2)) chartHeader.cellDepth = static_cast<int16_t>(GetWord(view + 4));
-    if (holds(6, 2)) viewState.x = WholeUnits(static_cast<int16_t>(GetWord(view + 6)));
-    if (holds(8, 2)) viewState.y = WholeUnits(static_cast<int16_t>(GetWord(view + 8)));
-    if (holds(10, 2)) viewState.z = WholeUnits(static_cast<int16_t>(GetWord(view + 10)));
-    if (holds(12, 2)) viewState.yaw = GetWord(view + 12);
-    if (holds(14, 2)) viewState.pitch = GetWord(view + 14);
+    ViewState& view = program.viewState;
+    ChartHeader& header = program.chartHeader;
+    if (holds(kLabelsOn, 1)) view.labelsOn = file[kLabelsOn];
+    if (holds(kSideFacesOn, 1)) view.sideFacesOn = file[kSideFacesOn];
+    if (holds(kCellWidth, 2)) header.cellWidth = LoadSignedWord(file + kCellWidth);
+    if (holds(kCellDepth, 2)) header.cellDepth = LoadSignedWord(file + kCellDepth);
+    if (holds(kX, 2)) view.x = WholeUnits(LoadSignedWord(file + kX));
+    if (holds(kY, 2)) view.y = WholeUnits(LoadSignedWord(file + kY));
+    if (holds(kZ, 2)) view.z = WholeUnits(LoadSignedWord(file + kZ));
+    if (holds(kYaw, 2)) view.yaw = LoadWord(file + kYaw);
+    if (holds(kPitch, 2)) view.pitch = LoadWord(file + kPitch);
 }
 
 void ShootSelection() {
-    const int16_t n = ConvertGridCoordinate(selectedNuclide.x, chartHeader.neutronScale,
+    const GridPoint pick = program.selectedNuclide;
+    const int16_t n = ConvertGridCoordinate(pick.x, program.chartHeader.neutronScale,
                                             FaultSite::NeutronScaleOfSelection);
-    const int16_t z = ConvertGridCoordinate(selectedNuclide.z, chartHeader.protonScale,
+    const int16_t z = ConvertGridCoordinate(pick.z, program.chartHeader.protonScale,
                                             FaultSite::ProtonScaleOfSelection);
     if (n == 0 && z == 0) {
         platform::WriteCharacter(kBell);
         return;
     }
-    uint8_t selection[kSelectionBytes];
-    PutWord(selection, static_cast<uint16_t>(n));
-    PutWord(selection + 2, static_cast<uint16_t>(z));
-    if (!ReplaceFile(kSelectionFile, selection, kSelectionBytes)) {
+    uint8_t selection[selection_file::kBytes];
+    StoreWord(selection + selection_file::kNeutronNumber, static_cast<uint16_t>(n));
+    StoreWord(selection + selection_file::kProtonNumber, static_cast<uint16_t>(z));
+    if (!ReplaceFile(kSelectionFile, selection, selection_file::kBytes)) {
         ExitWithMessage(messages::kCantOpenFile, kExitFailure);
     }
-    uint8_t view[kSavedViewBytes];
+    uint8_t view[saved_view_file::kBytes];
     AssembleSavedView(view);
-    if (!ReplaceFile(kSavedViewFile, view, kSavedViewBytes)) {
+    if (!ReplaceFile(kSavedViewFile, view, saved_view_file::kBytes)) {
         ExitWithMessage(messages::kCantOpenFile, kExitFailure);
     }
     ExitWithMessage(messages::kShotNuclide, kExitSuccess);

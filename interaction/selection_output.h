@@ -1,14 +1,9 @@
 // The default and saved views, and the selection handed back to a calling program.
 #pragma once
 
-#include <cstdint>
+#include "interaction/saved_view_file.h"
 
 namespace nuclide3d {
-
-constexpr char kSavedViewFile[] = "config.kiv";
-constexpr char kSelectionFile[] = "config.nz";
-constexpr int kSavedViewBytes = 16;
-constexpr int kSelectionBytes = 4;
 
 void SetDefaultView();
 void LoadSavedView();

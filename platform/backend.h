@@ -8,7 +8,7 @@
 namespace platform::detail {
 
 class Backend {
-public:
+   public:
     virtual ~Backend() = default;
     // A video mode was set (the screen memory is already cleared).
     virtual void VideoModeSet(uint8_t mode) = 0;

@@ -6,32 +6,10 @@
 #include "platform/backend.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
+#include "platform/scan_codes.h"
 
 namespace platform::detail {
 namespace {
-
-struct KeyName {
-    const char* name;
-    uint8_t code;
-};
-
-constexpr KeyName kKeyNames[] = {
-    {"Esc", 0x01},      {"1", 0x02},       {"2", 0x03},        {"3", 0x04},     {"4", 0x05},
-    {"5", 0x06},        {"6", 0x07},       {"7", 0x08},        {"8", 0x09},     {"9", 0x0A},
-    {"0", 0x0B},        {"Backspace", 0x0E}, {"Tab", 0x0F},    {"Q", 0x10},     {"W", 0x11},
-    {"E", 0x12},        {"R", 0x13},       {"T", 0x14},        {"Y", 0x15},     {"U", 0x16},
-    {"I", 0x17},        {"O", 0x18},       {"P", 0x19},        {"Enter", 0x1C}, {"Ctrl", 0x1D},
-    {"A", 0x1E},        {"S", 0x1F},       {"D", 0x20},        {"F", 0x21},     {"G", 0x22},
-    {"H", 0x23},        {"J", 0x24},       {"K", 0x25},        {"L", 0x26},     {"Shift", 0x2A},
-    {"Z", 0x2C},        {"X", 0x2D},       {"C", 0x2E},        {"V", 0x2F},     {"B", 0x30},
-    {"N", 0x31},        {"M", 0x32},       {"RightShift", 0x36}, {"KpStar", 0x37}, {"Alt", 0x38},
-    {"Space", 0x39},    {"CapsLock", 0x3A}, {"F1", 0x3B},      {"F2", 0x3C},    {"F3", 0x3D},
-    {"F4", 0x3E},       {"F5", 0x3F},      {"F6", 0x40},       {"F7", 0x41},    {"F8", 0x42},
-    {"F9", 0x43},       {"F10", 0x44},     {"Home", 0x47},     {"Up", 0x48},    {"PgUp", 0x49},
-    {"KpMinus", 0x4A},  {"Left", 0x4B},    {"Kp5", 0x4C},      {"Right", 0x4D}, {"KpPlus", 0x4E},
-    {"End", 0x4F},      {"Down", 0x50},    {"PgDn", 0x51},     {"Ins", 0x52},   {"Del", 0x53},
-    {"F11", 0x57},      {"F12", 0x58},
-};
 
 bool SameName(const std::string& a, const char* b) {
     size_t i = 0;
@@ -77,7 +55,7 @@ std::vector<std::string> Tokens(const std::string& line) {
 }
 
 class HeadlessBackend final : public Backend {
-public:
+   public:
     explicit HeadlessBackend(const HeadlessSettings& settings) : settings_(settings) {
         std::string problem;
         ParseKeyScript(settings.keyScript, &polls_, &problem);
@@ -95,7 +73,7 @@ public:
 
     void Terminating(uint8_t) override {}
 
-private:
+   private:
     HeadlessSettings settings_;
     KeyPolls polls_;
     size_t next_ = 0;
@@ -104,7 +82,7 @@ private:
 }  // namespace
 
 uint8_t ScanCodeOfKeyName(const std::string& name) {
-    for (const KeyName& key : kKeyNames) {
+    for (const PcKey& key : kPcKeys) {
         if (SameName(name, key.name)) return key.code;
     }
     return 0;

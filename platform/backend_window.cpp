@@ -11,6 +11,7 @@
 #include "platform/backend.h"
 #include "platform/machine.h"
 #include "platform/screen_picture.h"
+#include "platform/window_icon.h"
 #include "platform/window_keys.h"
 
 namespace platform::detail {
@@ -20,15 +21,15 @@ constexpr int kStartWidth = 960;  // three times 320 x 240
 constexpr int kStartHeight = 720;
 constexpr int kSmallestWidth = 320;
 constexpr int kSmallestHeight = 240;
-constexpr int kRetraceHz = 70;         // refresh rate of the graphics mode
-constexpr int kIdleWaitMs = 250;       // longest sleep of an idle poll before it returns anyway
+constexpr int kRetraceHz = 70;    // refresh rate of the graphics mode
+constexpr int kIdleWaitMs = 250;  // longest sleep of an idle poll before it returns anyway
 constexpr uint8_t kEscMake = 0x01;
 constexpr uint8_t kEscBreak = 0x81;
 constexpr const char* kNoWindowMessage = "Can't open the window.$";
 
 // The start of each vertical retrace: ticks at 70 Hz counted from the first wait.
 class RetraceClock {
-public:
+   public:
     void WaitForNextTick() {
         using namespace std::chrono;
         const auto now = steady_clock::now();
@@ -38,10 +39,11 @@ public:
         }
         const int64_t elapsed = duration_cast<nanoseconds>(now - origin_).count();
         const int64_t tick = elapsed * kRetraceHz / kNanosecondsPerSecond + 1;
-        std::this_thread::sleep_until(origin_ + nanoseconds(tick * kNanosecondsPerSecond / kRetraceHz));
+        std::this_thread::sleep_until(origin_ +
+                                      nanoseconds(tick * kNanosecondsPerSecond / kRetraceHz));
     }
 
-private:
+   private:
     static constexpr int64_t kNanosecondsPerSecond = 1'000'000'000;
     std::chrono::steady_clock::time_point origin_;
     bool started_ = false;
@@ -64,7 +66,7 @@ void TakeCursorRegisters(uint8_t* out) {
 }
 
 class WindowBackend final : public Backend {
-public:
+   public:
     ~WindowBackend() override { CloseWindow(); }
 
     void VideoModeSet(uint8_t mode) override {
@@ -99,7 +101,7 @@ public:
 
     void Terminating(uint8_t) override { CloseWindow(); }
 
-private:
+   private:
     void OpenWindow() {
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             Fail("SDL_Init");
@@ -109,9 +111,9 @@ private:
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
         // Created hidden and shown once its renderer exists: the renderer may make SDL replace the
         // window with one of another kind, which should happen before anything is mapped.
-        window_ = SDL_CreateWindow("nuclide3d", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   kStartWidth, kStartHeight,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+        window_ = SDL_CreateWindow(
+            "nuclide3d", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kStartWidth, kStartHeight,
+            SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
         if (window_ == nullptr) {
             Fail("SDL_CreateWindow");
             return;
@@ -122,20 +124,25 @@ private:
             Fail("SDL_CreateRenderer");
             return;
         }
-        graphicsTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                             SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
-        textTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                         SDL_TEXTUREACCESS_STREAMING, kTextPixelWidth, kTextPixelHeight);
+        graphicsTexture_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                              kScreenWidth, kScreenHeight);
+        textTexture_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                              kTextPixelWidth, kTextPixelHeight);
         if (graphicsTexture_ == nullptr || textTexture_ == nullptr) {
             Fail("SDL_CreateTexture");
             return;
         }
         if (!LoadConsoleFont(kConsoleFontPath, &font_)) {
-            std::fprintf(stderr, "nuclide3d: cannot read the console font %s; text mode uses a "
-                                 "small built-in font\n", kConsoleFontPath);
+            std::fprintf(stderr,
+                         "nuclide3d: cannot read the console font %s; text mode uses a "
+                         "small built-in font\n",
+                         kConsoleFontPath);
             LoadBuiltInFont(&font_);
         }
         SDL_StopTextInput();  // keys only: no input method in the way
+        ShowWindowIcon(window_);
         SDL_ShowWindow(window_);
         mustRepaint_ = true;
     }
@@ -195,8 +202,8 @@ private:
 
     bool HandleKey(const SDL_KeyboardEvent& key) {
         const bool altHeld = (key.keysym.mod & KMOD_ALT) != 0;
-        const KeyTranslator::Outcome outcome = keys_.Translate(
-            key.keysym.scancode, key.type == SDL_KEYDOWN, key.repeat != 0, altHeld);
+        const KeyTranslator::Outcome outcome =
+            keys_.Translate(key.keysym.scancode, key.type == SDL_KEYDOWN, key.repeat != 0, altHeld);
         if (outcome.toggleFullscreen) ToggleFullscreen();
         for (int i = 0; i < outcome.bytes.count; ++i) DeliverKeyboardByte(outcome.bytes.bytes[i]);
         return outcome.bytes.count > 0;
@@ -280,6 +287,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Backend> MakeWindowBackend() { return std::make_unique<WindowBackend>(); }
+std::unique_ptr<Backend> MakeWindowBackend() {
+    return std::make_unique<WindowBackend>();
+}
 
 }  // namespace platform::detail

@@ -9,8 +9,8 @@
 
 namespace platform::detail {
 
-constexpr int kDacEntries = 256;
-constexpr int kDacBytes = kDacEntries * 3;
+constexpr int kDacEntries = kPaletteEntries;
+constexpr int kDacBytes = kPaletteBytes;
 
 struct Machine {
     uint8_t videoMode;
@@ -31,6 +31,10 @@ extern Machine machine;
 // Latches one scan-code byte at the keyboard data port and runs the keyboard vector, as the
 // keyboard controller's interrupt does.
 void DeliverKeyboardByte(uint8_t byte);
+
+// Puts the machine in the state it has before any program runs: text mode, the default palette,
+// every vector ignored except the divide error, which reports and ends.
+void ResetMachine();
 
 // The palette the graphics mode loads when it is entered (the standard VGA default palette).
 void LoadDefaultPalette(uint8_t* dac);

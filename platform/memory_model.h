@@ -8,7 +8,7 @@
 namespace platform::detail {
 
 class MemoryModel {
-public:
+   public:
     // `freeParagraphs` is everything the program owns when it starts.
     void Reset(uint16_t freeParagraphs);
 
@@ -20,7 +20,7 @@ public:
 
     static constexpr uint16_t kBaseSegment = 0x0100;  // the program's own block starts here
 
-private:
+   private:
     struct Block {
         uint32_t start;  // first paragraph of the block proper (its control paragraph is start - 1)
         uint32_t size;

@@ -105,6 +105,8 @@ constexpr int kScreenBytes = kScreenWidth * kScreenHeight;
 constexpr int kTextColumns = 80;
 constexpr int kTextRows = 25;
 constexpr int kTextScreenBytes = kTextColumns * kTextRows * 2;
+constexpr int kPaletteEntries = 256;
+constexpr int kPaletteBytes = kPaletteEntries * 3;  // red, green, blue of each entry
 
 // Sets a video mode; each mode set clears its screen, and the graphics mode loads the default
 // palette.

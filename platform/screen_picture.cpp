@@ -86,12 +86,23 @@ void DrawSmallGlyph(const char* shape, uint8_t* rows) {
 int SmallShapeOf(int byte) {
     if (byte >= 'a' && byte <= 'z') byte -= 'a' - 'A';
     switch (byte) {
-        case '`': byte = '\''; break;
-        case '{': byte = '('; break;
-        case '|': byte = '!'; break;
-        case '}': byte = ')'; break;
-        case '~': byte = '-'; break;
-        default: break;
+        case '`':
+            byte = '\'';
+            break;
+        case '{':
+            byte = '(';
+            break;
+        case '|':
+            byte = '!';
+            break;
+        case '}':
+            byte = ')';
+            break;
+        case '~':
+            byte = '-';
+            break;
+        default:
+            break;
     }
     if (byte < kSmallFirst || byte >= kSmallFirst + 64) return -1;
     return byte - kSmallFirst;
@@ -106,7 +117,9 @@ constexpr uint32_t kTextColours[16] = {
 };
 
 constexpr int kSixBitMax = 63;
-uint32_t EightBit(uint8_t sixBit) { return (sixBit & 0x3Fu) * 255u / kSixBitMax; }
+uint32_t EightBit(uint8_t sixBit) {
+    return (sixBit & 0x3Fu) * 255u / kSixBitMax;
+}
 
 }  // namespace
 
@@ -168,7 +181,9 @@ TextCursor CursorFromRegisters(const uint8_t* crtRegisters) {
     return cursor;
 }
 
-uint32_t TextColour(int index) { return kOpaque | kTextColours[index & 0x0F]; }
+uint32_t TextColour(int index) {
+    return kOpaque | kTextColours[index & 0x0F];
+}
 
 void DrawTextScreen(const uint8_t* text, const ConsoleFont& font, const TextCursor& cursor,
                     uint32_t* pixels) {

@@ -12,7 +12,7 @@ namespace platform::detail {
 constexpr int kGlyphWidth = 8;
 constexpr int kGlyphHeight = 16;
 constexpr int kGlyphCount = 256;
-constexpr int kTextPixelWidth = 80 * kGlyphWidth;   // 640
+constexpr int kTextPixelWidth = 80 * kGlyphWidth;    // 640
 constexpr int kTextPixelHeight = 25 * kGlyphHeight;  // 400
 
 // 256 glyphs of 8 x 16 pixels in code page 437 order: one byte per row, bit 7 the leftmost pixel.

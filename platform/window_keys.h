@@ -24,7 +24,7 @@ ScanBytes SetOneBytes(int sdlScancode, bool released);
 // Decides, event by event, what reaches the program: F11 and Alt+Enter toggle fullscreen and are
 // swallowed, make and break alike (the Enter's break is swallowed even when Alt is let go first).
 class KeyTranslator {
-public:
+   public:
     struct Outcome {
         bool toggleFullscreen = false;
         ScanBytes bytes;
@@ -32,7 +32,7 @@ public:
     // repeat: the keyboard's auto-repeat of a key that is already down (a repeated make code).
     Outcome Translate(int sdlScancode, bool pressed, bool repeat, bool altHeld);
 
-private:
+   private:
     static constexpr int kScancodeSlots = 512;  // SDL_NUM_SCANCODES
     std::bitset<kScancodeSlots> swallowed_;
 };

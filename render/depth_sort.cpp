@@ -4,18 +4,16 @@
 
 #include <cstring>
 
-#include "chart/chart_tables.h"
-#include "render/visibility_pass.h"
-#include "shell/exit.h"
-#include "shell/messages.h"
-#include "shell/working_memory.h"
+#include "render/face_geometry.h"
+#include "runtime/exit.h"
+#include "runtime/messages.h"
+#include "runtime/program_state.h"
 
 namespace nuclide3d {
 namespace {
 
 constexpr int kDigitValues = 256;
 constexpr uint16_t kSignBit = 0x8000;  // flipped so that the signed order is the unsigned one
-constexpr uint8_t kEmptyFill = 0xFF;
 
 // The order key of a distance: flipping the sign bit turns the signed order into the unsigned.
 inline uint16_t OrderKey(uint16_t distance) {
@@ -45,19 +43,17 @@ void EnforceRecordLimit(uint32_t count) {
 }
 
 uint32_t GatherVisibleFaces() {
-    EnforceRecordLimit(recordCount);
-    FaceKey* out = workingMemory.sortBlocks[0];
+    const uint16_t count = program.recordCount;
+    EnforceRecordLimit(count);
+    const FaceState* faceTable = program.faceTable;
+    FaceKey* out = SortBlock(1);
     uint32_t n = 0;
-    for (uint16_t i = 0; i < recordCount; ++i) {
+    for (uint16_t i = 0; i < count; ++i) {
         const FaceState& faces = faceTable[i];
         const uint8_t flags = faces.flags;
-        const uint16_t id = static_cast<uint16_t>(4 * i);
-        if (flags & TopVisible)
-            out[n++] = FaceKey{faces.topDistance, static_cast<uint16_t>(id + kTopFace)};
-        if (flags & WallXVisible)
-            out[n++] = FaceKey{faces.wallXDistance, static_cast<uint16_t>(id + kWallX)};
-        if (flags & WallZVisible)
-            out[n++] = FaceKey{faces.wallZDistance, static_cast<uint16_t>(id + kWallZ)};
+        if (flags & TopVisible) out[n++] = FaceKey{faces.topDistance, FaceId(i, kTopFace)};
+        if (flags & WallXVisible) out[n++] = FaceKey{faces.wallXDistance, FaceId(i, kWallX)};
+        if (flags & WallZVisible) out[n++] = FaceKey{faces.wallZDistance, FaceId(i, kWallZ)};
     }
     return n;
 }
@@ -66,8 +62,8 @@ void SortVisibleFaces() {
     // The visibility pass has already ended the program for more keys than the face budget, and
     // every sort block holds at least that many slots, so nothing below runs past a block.
     const uint32_t n = GatherVisibleFaces();
-    FaceKey* keys = workingMemory.sortBlocks[0];
-    FaceKey* spare = workingMemory.sortBlocks[2];
+    FaceKey* keys = SortBlock(1);
+    FaceKey* spare = SortBlock(3);
 
     uint32_t lowCounts[kDigitValues] = {};
     uint32_t highCounts[kDigitValues] = {};
@@ -82,7 +78,7 @@ void SortVisibleFaces() {
     Scatter(keys, spare, n, 0, lowCounts);
     Scatter(spare, keys, n, 8, highCounts);
     // Block 3 is empty again below the face budget, as every other user of the blocks expects.
-    std::memset(spare, kEmptyFill, n * sizeof(FaceKey));
+    std::memset(spare, kEmptySlotFill, n * sizeof(FaceKey));
 }
 
 }  // namespace nuclide3d

@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "render/depth_sort.h"
-#include "shell/working_memory.h"
+#include "runtime/working_memory.h"
 
 namespace nuclide3d {
 namespace {
@@ -33,23 +33,26 @@ void Partition(FaceKey* p, FaceKey* q, FaceKey* low, FaceKey* high, uint32_t n, 
 }  // namespace
 
 void SortGatheredFacesByPartitions(uint32_t n) {
-    FaceKey* const* block = workingMemory.sortBlocks;
+    FaceKey* const block1 = SortBlock(1);
+    FaceKey* const block2 = SortBlock(2);
+    FaceKey* const block3 = SortBlock(3);
+    FaceKey* const block4 = SortBlock(4);
     for (unsigned bit = 0; bit < kDistanceBits; ++bit) {
-        Partition(block[0], block[1], block[2], block[3], n, bit);
-        Partition(block[2], block[3], block[0], block[1], n, bit);
+        Partition(block1, block2, block3, block4, n, bit);
+        Partition(block3, block4, block1, block2, n, bit);
     }
     // Block 2 holds the keys with the sign bit set, the smaller signed distances: they go first.
     uint32_t k = 0;
-    for (FaceKey* source : {block[1], block[0]}) {
+    for (FaceKey* source : {block2, block1}) {
         for (uint32_t i = 0; i < n; ++i) {
             if (IsEmptySlot(source[i])) continue;
-            block[2][k++] = source[i];
+            block3[k++] = source[i];
             MarkEmpty(source[i]);
         }
     }
     for (uint32_t i = 0; i < n; ++i) {
-        block[0][i] = block[2][i];
-        MarkEmpty(block[2][i]);
+        block1[i] = block3[i];
+        MarkEmpty(block3[i]);
     }
 }
 

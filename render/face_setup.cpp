@@ -3,45 +3,27 @@
 // pieces.
 #include "render/face_setup.h"
 
-#include "chart/chart_tables.h"
-#include "interaction/view_state.h"
-#include "render/depth_sort.h"
+#include "render/face_geometry.h"
 #include "render/fixed_point.h"
 #include "render/projection_fill.h"
-#include "render/visibility_pass.h"
-#include "shell/divide_error.h"
-#include "shell/working_memory.h"
+#include "runtime/program_state.h"
 
 namespace nuclide3d {
-
-FaceBeingDrawn faceBeingDrawn;
-
 namespace {
 
-constexpr int kCorners = 4;
 constexpr unsigned kOffsetToFraction14 = 2;  // 16.16 camera offset to 14 fraction bits
 constexpr unsigned kCutFractionBits = 16;
 constexpr unsigned kPitchFractionBits = 14;  // each pitch product keeps 14 fraction bits
 
-constexpr int Next(int i) {
-    return (i + 1) & 3;
-}
-constexpr int Prev(int i) {
-    return (i + 3) & 3;
-}
-constexpr int Opposite(int i) {
-    return (i + 2) & 3;
-}
-
 // Inlined into the face set-up: a 12-byte result returned from a call is read back through a
 // store-forwarding stall that cost more than the transform itself.
 inline CameraPoint Transform(int32_t x, int32_t y, int32_t z) {
-    const int16_t* r = rotationTerms.term;
-    const int32_t cx =
-        Add32(Add32(Mul32(r[0], x), Mul32(r[1], z)), Sar32(viewState.x, kOffsetToFraction14));
-    const int32_t zh =
-        Add32(Add32(Mul32(r[2], x), Mul32(r[3], z)), Sar32(viewState.z, kOffsetToFraction14));
-    const int32_t yh = Add32(Mul32(y, kNearPlane), Sar32(viewState.y, kOffsetToFraction14));
+    const int16_t* r = program.rotationTerms.term;
+    const int32_t cx = Add32(Add32(Mul32(r[0], x), Mul32(r[1], z)),
+                             Sar32(program.viewState.x, kOffsetToFraction14));
+    const int32_t zh = Add32(Add32(Mul32(r[2], x), Mul32(r[3], z)),
+                             Sar32(program.viewState.z, kOffsetToFraction14));
+    const int32_t yh = Add32(Mul32(y, kNearPlane), Sar32(program.viewState.y, kOffsetToFraction14));
     const int32_t cy =
         Add32(MulShift(r[4], yh, kPitchFractionBits), MulShift(r[5], zh, kPitchFractionBits));
     const int32_t cz =
@@ -59,7 +41,7 @@ CameraPoint Difference(const CameraPoint& a, const CameraPoint& b) {
 
 // The cut works on copies in the clipping scratch area: front corner in place 0, behind in 1.
 CameraPoint CutThroughScratch(const CameraPoint& front, const CameraPoint& behind) {
-    auto& scratch = faultRecord.clippingScratch;
+    auto& scratch = program.faultRecord.clippingScratch;
     scratch[0][0] = front.x, scratch[0][1] = front.y, scratch[0][2] = front.z;
     scratch[1][0] = behind.x, scratch[1][1] = behind.y, scratch[1][2] = behind.z;
     return NearPlaneCut(CameraPoint{scratch[0][0], scratch[0][1], scratch[0][2]},
@@ -80,12 +62,12 @@ int FirstIndex(const CameraPoint c[kCorners], bool behind) {
 // Three corners behind: the corner in front and the two cuts on its edges make a triangle.
 void ClipThreeBehind(const CameraPoint c[kCorners], PieceSink sink) {
     const int f = FirstIndex(c, false);
-    const CameraPoint p = CutThroughScratch(c[f], c[Prev(f)]);
-    const CameraPoint n = CutThroughScratch(c[f], c[Next(f)]);
+    const CameraPoint p = CutThroughScratch(c[f], c[PreviousCorner(f)]);
+    const CameraPoint n = CutThroughScratch(c[f], c[NextCorner(f)]);
     CameraPoint piece[kCorners] = {c[0], c[1], c[2], c[3]};
-    piece[Prev(f)] = p;
-    piece[Next(f)] = n;
-    piece[Opposite(f)] = n;
+    piece[PreviousCorner(f)] = p;
+    piece[NextCorner(f)] = n;
+    piece[OppositeCorner(f)] = n;
     sink(PieceOf(piece), PieceKind::Ordinary);
 }
 
@@ -97,7 +79,7 @@ void ClipTwoBehind(const CameraPoint c[kCorners], PieceSink sink) {
     const int cFront = front;
     // kept: for a = 0 and c = 3 the behind neighbour of a is next(a); should rounding leave two
     // opposite corners in front, the same rule still replaces both corners behind.
-    const int e = Prev(a) == cFront ? Next(a) : Prev(a);
+    const int e = PreviousCorner(a) == cFront ? NextCorner(a) : PreviousCorner(a);
     const int g = 6 - a - cFront - e;
     const CameraPoint cutE = CutThroughScratch(c[a], c[e]);
     const CameraPoint cutG = CutThroughScratch(c[cFront], c[g]);
@@ -111,8 +93,8 @@ void ClipTwoBehind(const CameraPoint c[kCorners], PieceSink sink) {
 // then the quadrilateral between the shared diagonal and the two cuts.
 void ClipOneBehind(const CameraPoint c[kCorners], PieceSink sink) {
     const int k = FirstIndex(c, true);
-    auto& scratch = faultRecord.clippingScratch;
-    const CameraPoint first[3] = {c[Next(k)], c[Opposite(k)], c[Prev(k)]};
+    auto& scratch = program.faultRecord.clippingScratch;
+    const CameraPoint first[3] = {c[NextCorner(k)], c[OppositeCorner(k)], c[PreviousCorner(k)]};
     for (int place = 0; place < 3; ++place) {
         scratch[place][0] = first[place].x;
         scratch[place][1] = first[place].y;
@@ -123,12 +105,12 @@ void ClipOneBehind(const CameraPoint c[kCorners], PieceSink sink) {
     const CameraPoint p2{scratch[2][0], scratch[2][1], scratch[2][2]};
     sink(FacePiece{{p0, p1, p2, p2}}, PieceKind::FirstOfOneBehind);
 
-    const CameraPoint cutPrev = CutThroughScratch(c[Prev(k)], c[k]);
-    const CameraPoint cutNext = CutThroughScratch(c[Next(k)], c[k]);
+    const CameraPoint cutPrev = CutThroughScratch(c[PreviousCorner(k)], c[k]);
+    const CameraPoint cutNext = CutThroughScratch(c[NextCorner(k)], c[k]);
     CameraPoint piece[kCorners] = {c[0], c[1], c[2], c[3]};
     piece[k] = cutPrev;
-    piece[Next(k)] = cutNext;
-    piece[Opposite(k)] = c[Next(k)];
+    piece[NextCorner(k)] = cutNext;
+    piece[OppositeCorner(k)] = c[NextCorner(k)];
     sink(PieceOf(piece), PieceKind::Ordinary);
 }
 
@@ -151,42 +133,41 @@ CameraPoint NearPlaneCut(const CameraPoint& front, const CameraPoint& behind) {
 }
 
 void SetUpFace(uint16_t faceId, CameraPoint corners[4]) {
-    const uint16_t index = static_cast<uint16_t>(faceId >> 2);
-    const uint8_t kind = static_cast<uint8_t>(faceId & 3);
-    const NuclideRecord& n = chartTable[index];
-    const FaceState& faces = faceTable[index];
-    FaceBeingDrawn& face = faceBeingDrawn;
+    const uint16_t index = RecordOfFace(faceId);
+    const uint8_t kind = KindOfFace(faceId);
+    const NuclideRecord& n = program.chartTable[index];
+    const FaceState& faces = program.faceTable[index];
+    const ChartHeader& header = program.chartHeader;
+    FaceBeingDrawn& face = program.faceBeingDrawn;
 
-    face.labelled = viewState.labelsOn == 1 && kind == kTopFace;
+    face.labelled = program.viewState.labelsOn == 1 && kind == kTopFace;
     face.pickCandidate = kind == kTopFace ? GridPoint{n.x, n.z} : GridPoint{0, 0};
 
     const int32_t x = n.x, z = n.z, height = n.height;
-    uint8_t ramp;
     if (kind == kTopFace) {
         // The top face reads the cell sizes as unsigned words, the walls as signed ones.
-        const int32_t w = static_cast<uint16_t>(chartHeader.cellWidth);
-        const int32_t d = static_cast<uint16_t>(chartHeader.cellDepth);
+        const int32_t w = static_cast<uint16_t>(header.cellWidth);
+        const int32_t d = static_cast<uint16_t>(header.cellDepth);
         corners[0] = Transform(x, height, z);
         corners[1] = Transform(x + w, height, z);
         corners[2] = Transform(x + w, height, z + d);
         corners[3] = Transform(x, height, z + d);
-        ramp = faces.topRamp;
+        face.colour = FaceColour(faces.topRamp, kTopFace);
     } else if (kind == kWallX) {
-        const int32_t xw = x + chartHeader.cellWidth, zd = z + chartHeader.cellDepth;
+        const int32_t xw = x + header.cellWidth, zd = z + header.cellDepth;
         corners[0] = Transform(xw, n.heightX, z);
         corners[1] = Transform(xw, n.heightX, zd);
         corners[2] = Transform(xw, height, zd);
         corners[3] = Transform(xw, height, z);
-        ramp = faces.wallXRamp;
+        face.colour = FaceColour(faces.wallXRamp, kWallX);
     } else {
-        const int32_t xw = x + chartHeader.cellWidth, zd = z + chartHeader.cellDepth;
+        const int32_t xw = x + header.cellWidth, zd = z + header.cellDepth;
         corners[0] = Transform(x, height, zd);
         corners[1] = Transform(xw, height, zd);
         corners[2] = Transform(xw, n.heightZ, zd);
         corners[3] = Transform(x, n.heightZ, zd);
-        ramp = faces.wallZRamp;
+        face.colour = FaceColour(faces.wallZRamp, kWallZ);
     }
-    face.colour = static_cast<uint8_t>(ramp * 16 + 2 * (kind - 1));
     if (face.labelled) {
         face.labelOrigin = corners[3];
         face.labelEdgeU = Difference(corners[2], corners[3]);
@@ -197,7 +178,7 @@ void SetUpFace(uint16_t faceId, CameraPoint corners[4]) {
 void ClipAndHandOn(const CameraPoint corners[4], PieceSink sink) {
     uint8_t behind = 0;
     for (int i = 0; i < kCorners; ++i) behind = static_cast<uint8_t>(behind + IsBehind(corners[i]));
-    faultRecord.cornersBehind = behind;
+    program.faultRecord.cornersBehind = behind;
     switch (behind) {
         case 0:
             sink(PieceOf(corners), PieceKind::Ordinary);
@@ -217,8 +198,8 @@ void ClipAndHandOn(const CameraPoint corners[4], PieceSink sink) {
 }
 
 void DrawFaces() {
-    const FaceKey* keys = workingMemory.sortBlocks[0];
-    const uint32_t n = visibleFaceCount;
+    const FaceKey* keys = SortBlock(1);
+    const uint32_t n = program.visibleFaceCount;
     for (uint32_t slot = 0; slot < n; ++slot) {
         CameraPoint corners[kCorners];
         SetUpFace(keys[slot].faceId, corners);

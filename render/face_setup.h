@@ -5,36 +5,15 @@
 
 #include <cstdint>
 
-#include "render/pick.h"
+#include "runtime/frame_state.h"
 
 namespace nuclide3d {
-
-// A point in camera space, 14 fraction bits (16384 is one world unit): x right, y down, z ahead.
-struct CameraPoint {
-    int32_t x;
-    int32_t y;
-    int32_t z;
-    friend bool operator==(const CameraPoint&, const CameraPoint&) = default;
-};
 
 // Four corners in cycle order, each with z at the near plane or beyond; two equal neighbouring
 // corners make a triangle.
 struct FacePiece {
     CameraPoint corner[4];
 };
-
-// What the drawing of the current face needs; valid until the next face is set up.
-struct FaceBeingDrawn {
-    uint8_t colour;           // ramp * 16 + shade
-    uint8_t labelled;         // the label flag: a top face while labels are on
-    GridPoint pickCandidate;  // the nuclide's grid x and z for a top face, (0, 0) for a wall
-    // From the transformed, unclipped corners of a labelled face: C3, C2 - C3 and C0 - C3.
-    CameraPoint labelOrigin;
-    CameraPoint labelEdgeU;
-    CameraPoint labelEdgeV;
-};
-
-extern FaceBeingDrawn faceBeingDrawn;
 
 constexpr int32_t kNearPlane = 16384;  // one world unit ahead; a corner at it or nearer is behind
 
@@ -55,7 +34,7 @@ void SetUpFace(uint16_t faceId, CameraPoint corners[4]);
 // Counts the corners behind the near plane and hands the pieces in front of it to `sink`.
 void ClipAndHandOn(const CameraPoint corners[4], PieceSink sink);
 
-// Draws the sorted faces, slots 0 to visibleFaceCount - 1 of sort block 1, nearest first.
+// Draws the sorted faces, slots 0 to program.visibleFaceCount - 1 of sort block 1, nearest first.
 void DrawFaces();
 
 }  // namespace nuclide3d

@@ -4,33 +4,59 @@
 
 #include <cstdint>
 
-#include "shell/divide_error.h"
+#include "runtime/divide_error.h"
 
 namespace nuclide3d {
 
 // Two's-complement wrap to 16 and 32 bits (conversions to signed types are modular).
-constexpr int16_t Wrap16(int64_t value) { return static_cast<int16_t>(static_cast<uint16_t>(value)); }
-constexpr int32_t Wrap32(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
+constexpr int16_t Wrap16(int64_t value) {
+    return static_cast<int16_t>(static_cast<uint16_t>(value));
+}
+constexpr int32_t Wrap32(int64_t value) {
+    return static_cast<int32_t>(static_cast<uint32_t>(value));
+}
 
-constexpr int16_t Add16(int32_t a, int32_t b) { return Wrap16(int64_t{a} + b); }
-constexpr int16_t Sub16(int32_t a, int32_t b) { return Wrap16(int64_t{a} - b); }
-constexpr int16_t Neg16(int16_t a) { return Wrap16(-int64_t{a}); }
-constexpr int32_t Add32(int32_t a, int32_t b) { return Wrap32(int64_t{a} + b); }
-constexpr int32_t Sub32(int32_t a, int32_t b) { return Wrap32(int64_t{a} - b); }
-constexpr int32_t Neg32(int32_t a) { return Wrap32(-int64_t{a}); }
-constexpr int32_t Mul32(int32_t a, int32_t b) { return Wrap32(int64_t{a} * b); }
+constexpr int16_t Add16(int32_t a, int32_t b) {
+    return Wrap16(int64_t{a} + b);
+}
+constexpr int16_t Sub16(int32_t a, int32_t b) {
+    return Wrap16(int64_t{a} - b);
+}
+constexpr int16_t Neg16(int16_t a) {
+    return Wrap16(-int64_t{a});
+}
+constexpr int32_t Add32(int32_t a, int32_t b) {
+    return Wrap32(int64_t{a} + b);
+}
+constexpr int32_t Sub32(int32_t a, int32_t b) {
+    return Wrap32(int64_t{a} - b);
+}
+constexpr int32_t Neg32(int32_t a) {
+    return Wrap32(-int64_t{a});
+}
+constexpr int32_t Mul32(int32_t a, int32_t b) {
+    return Wrap32(int64_t{a} * b);
+}
 
 // Arithmetic shifts: right rounds toward minus infinity; left wraps.
-constexpr int32_t Sar32(int32_t value, unsigned bits) { return value >> bits; }
-constexpr int64_t Sar64(int64_t value, unsigned bits) { return value >> bits; }
+constexpr int32_t Sar32(int32_t value, unsigned bits) {
+    return value >> bits;
+}
+constexpr int64_t Sar64(int64_t value, unsigned bits) {
+    return value >> bits;
+}
 constexpr int32_t Shl32(int32_t value, unsigned bits) {
     return static_cast<int32_t>(static_cast<uint32_t>(value) << bits);
 }
 
 // Upper word of a 16.16 position: its integer part, rounded toward minus infinity.
-constexpr int16_t IntegerPart(int32_t position) { return Wrap16(Sar32(position, 16)); }
+constexpr int16_t IntegerPart(int32_t position) {
+    return Wrap16(Sar32(position, 16));
+}
 // A whole number of units as a 16.16 position with fraction 0.
-constexpr int32_t WholeUnits(int16_t units) { return Shl32(units, 16); }
+constexpr int32_t WholeUnits(int16_t units) {
+    return Shl32(units, 16);
+}
 
 // Position x fraction: the 64-bit product shifted right by 14, low 32 bits kept.
 constexpr int32_t MulPositionFraction(int32_t position, int16_t fraction) {

@@ -4,19 +4,18 @@
 
 #include <cstring>
 
-#include "chart/chart_tables.h"
 #include "chart/palette.h"
 #include "data/element_symbols.h"
 #include "data/label_font.h"
 #include "render/face_setup.h"
 #include "render/fixed_point.h"
+#include "render/pick.h"
 #include "render/projection_fill.h"
-#include "shell/program_area.h"
-#include "shell/working_memory.h"
+#include "runtime/program_state.h"
+#include "runtime/screen.h"
 
 namespace nuclide3d {
 namespace {
-
 
 // Where the label's parts sit in the texture, and how large a glyph pixel becomes.
 struct GlyphPlacement {
@@ -131,7 +130,7 @@ Span ReadSpan(int entry) {
 // start at the span's first pixel and advance by additions only.
 void MapSpan(uint8_t* pixels, Span span, uint32_t nu, uint32_t nv, uint32_t den,
              const ScreenPlane& u, const ScreenPlane& v, const ScreenPlane& d, uint8_t faceColour) {
-    const uint8_t* texture = workingMemory.labelTexture;
+    const uint8_t* texture = program.workingMemory.labelTexture;
     for (int column = span.left; column <= span.right; ++column) {
         uint8_t& pixel = pixels[column];
         if (pixel == 0) {
@@ -158,15 +157,15 @@ LabelVector AsLabelVector(const CameraPoint& point) {
 }  // namespace
 
 NuclideNumbers LabelNumbers(GridPoint position) {
-    const int16_t neutrons =
-        ConvertGridCoordinate(position.x, chartHeader.neutronScale, FaultSite::NeutronScaleOfLabel);
-    const int16_t protons =
-        ConvertGridCoordinate(position.z, chartHeader.protonScale, FaultSite::ProtonScaleOfLabel);
+    const int16_t neutrons = ConvertGridCoordinate(position.x, program.chartHeader.neutronScale,
+                                                   FaultSite::NeutronScaleOfLabel);
+    const int16_t protons = ConvertGridCoordinate(position.z, program.chartHeader.protonScale,
+                                                  FaultSite::ProtonScaleOfLabel);
     return {neutrons, protons, Add16(neutrons, protons)};
 }
 
 void BuildLabelTexture(uint8_t faceColour, int16_t protonNumber, int16_t massNumber) {
-    uint8_t* texture = workingMemory.labelTexture;
+    uint8_t* texture = program.workingMemory.labelTexture;
     const uint8_t ink = faceColour | kInkShade;
     std::memset(texture, faceColour, kLabelTexels);
     DrawSymbol(texture, protonNumber, ink);
@@ -177,7 +176,7 @@ void DrawLabelPolygon(const LabelFace& face, int firstRow, int lastRow) {
     const NuclideNumbers numbers = LabelNumbers(face.candidate);
     BuildLabelTexture(face.colour, numbers.protons, numbers.mass);
 
-    const unsigned shift = chartHeader.projectionShift;
+    const unsigned shift = program.chartHeader.projectionShift;
     const ScreenPlane u = CrossPlane(face.origin, face.edgeV, shift);  // numerator along U
     const ScreenPlane v = CrossPlane(face.edgeU, face.origin, shift);  // numerator along V
     const ScreenPlane d = CrossPlane(face.edgeV, face.edgeU, shift);   // denominator
@@ -192,8 +191,9 @@ void DrawLabelPolygon(const LabelFace& face, int firstRow, int lastRow) {
             TestCentre(row, span.left, span.right, face.candidate);
             if (span.right > kLastColumn) span.right = kLastColumn;  // never past the row's end
             const uint32_t firstDx = static_cast<uint32_t>(span.left - kCentreColumn);
-            MapSpan(workingMemory.backBuffer + kScreenColumns * row, span, nuRow + u.x * firstDx,
-                    nvRow + v.x * firstDx, denRow + d.x * firstDx, u, v, d, face.colour);
+            MapSpan(program.workingMemory.backBuffer + kScreenColumns * row, span,
+                    nuRow + u.x * firstDx, nvRow + v.x * firstDx, denRow + d.x * firstDx, u, v, d,
+                    face.colour);
         }
         nuRow += u.y;
         nvRow += v.y;
@@ -202,7 +202,7 @@ void DrawLabelPolygon(const LabelFace& face, int firstRow, int lastRow) {
 }
 
 void DrawLabelledRows(int firstRow, int lastRow) {
-    const FaceBeingDrawn& face = faceBeingDrawn;
+    const FaceBeingDrawn& face = program.faceBeingDrawn;
     DrawLabelPolygon({face.colour, face.pickCandidate, AsLabelVector(face.labelOrigin),
                       AsLabelVector(face.labelEdgeU), AsLabelVector(face.labelEdgeV)},
                      firstRow, lastRow);

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "render/pick.h"
+#include "runtime/frame_state.h"
 
 namespace nuclide3d {
 

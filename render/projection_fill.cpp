@@ -5,18 +5,16 @@
 
 #include <utility>
 
-#include "chart/chart_tables.h"
+#include "render/face_geometry.h"
 #include "render/fixed_point.h"
 #include "render/label_mapper.h"
 #include "render/pick.h"
-#include "shell/divide_error.h"
-#include "shell/working_memory.h"
+#include "runtime/divide_error.h"
+#include "runtime/program_state.h"
 
 namespace nuclide3d {
 namespace {
 
-constexpr int kCentreX = 160;
-constexpr int kCentreY = 100;
 constexpr unsigned kFactorBits = 30;  // f = 2^(30 + shift) / z
 constexpr unsigned kDividendBits = 64;
 constexpr uint64_t kQuotientLimit = uint64_t{1} << 32;  // a larger quotient faults
@@ -27,7 +25,7 @@ int64_t ClampColumn(int64_t column) {
 
 // Writes the face colour into the still empty pixels of one row from `left` to `right`.
 void FillSpan(int row, int left, int right, uint8_t colour) {
-    uint8_t* pixels = workingMemory.backBuffer + row * kScreenColumns;
+    uint8_t* pixels = program.workingMemory.backBuffer + row * kScreenColumns;
     for (int column = left; column <= right; ++column) {
         // Written as a select so that whole runs of pixels can be done at once; a pixel that is
         // not empty gets its own value back.
@@ -38,8 +36,8 @@ void FillSpan(int row, int left, int right, uint8_t colour) {
 }  // namespace
 
 void FillRows(int first, int last) {
-    const uint8_t colour = faceBeingDrawn.colour;
-    const GridPoint candidate = faceBeingDrawn.pickCandidate;
+    const uint8_t colour = program.faceBeingDrawn.colour;
+    const GridPoint candidate = program.faceBeingDrawn.pickCandidate;
     for (int row = first; row <= last; ++row) {
         const uint16_t a = SpanWord(row - first, kSideA);
         const uint16_t b = SpanWord(row - first, kSideB);
@@ -65,12 +63,10 @@ void FillSingleRow(const ScreenPoint s[4]) {
     }
     if (left >= kScreenColumns || right < 0) return;
     FillSpan(static_cast<int>(s[0].row), static_cast<int>(ClampColumn(left)),
-             static_cast<int>(ClampColumn(right)), faceBeingDrawn.colour);
+             static_cast<int>(ClampColumn(right)), program.faceBeingDrawn.colour);
 }
 
 }  // namespace
-
-LabelRowsDrawer drawLabelledRows = DrawLabelledRows;
 
 ScreenPoint ProjectCorner(const CameraPoint& corner, uint8_t shift, uint8_t cornersLeft) {
     const unsigned exponent = kFactorBits + shift;
@@ -85,8 +81,8 @@ ScreenPoint ProjectCorner(const CameraPoint& corner, uint8_t shift, uint8_t corn
                                   static_cast<uint16_t>(shift | (cornersLeft << 8))});
     }
     const int64_t f = static_cast<int64_t>(factor);
-    return ScreenPoint{kCentreX + Sar64(int64_t{corner.x} * f, kFactorBits),
-                       kCentreY + Sar64(int64_t{corner.y} * f, kFactorBits)};
+    return ScreenPoint{kCentreColumn + Sar64(int64_t{corner.x} * f, kFactorBits),
+                       kCentreRow + Sar64(int64_t{corner.y} * f, kFactorBits)};
 }
 
 void WalkEdge(ScreenPoint upper, ScreenPoint lower, int side, int first) {
@@ -160,8 +156,8 @@ namespace {
     const int bottom = order[3];
     if ((top ^ bottom) & 1) {
         // Neighbours: side A is their edge, side B runs the other way round the polygon.
-        const int other = ((top + 1) & 3) == bottom ? (top + 3) & 3 : (top + 1) & 3;
-        const int opposite = (top + 2) & 3;
+        const int other = NextCorner(top) == bottom ? PreviousCorner(top) : NextCorner(top);
+        const int opposite = OppositeCorner(top);
         WalkEdge(s0, s3, kSideA, first);
         WalkEdge(s0, points[other], kSideB, first);
         WalkEdge(points[other], points[opposite], kSideB, first);
@@ -173,8 +169,8 @@ namespace {
         WalkEdge(s0, s2, kSideB, first);
         WalkEdge(s2, s3, kSideB, first);
     }
-    if (faceBeingDrawn.labelled && last - first + 1 >= kLabelledRows) {
-        drawLabelledRows(first, last);
+    if (program.faceBeingDrawn.labelled && last - first + 1 >= kLabelledRows) {
+        DrawLabelledRows(first, last);
         return;
     }
     FillRows(first, last);
@@ -187,13 +183,14 @@ void FillQuad(const ScreenPoint points[4]) {
 }
 
 void ProjectAndFill(const FacePiece& piece, PieceKind kind) {
-    if (kind == PieceKind::FirstOfOneBehind) faultRecord.projectionHandOff = kHandOffReturn;
-    const uint8_t shift = chartHeader.projectionShift;
+    if (kind == PieceKind::FirstOfOneBehind) program.faultRecord.projectionHandOff = kHandOffReturn;
+    const uint8_t shift = program.chartHeader.projectionShift;
     ScreenPoint points[4];
     for (int i = 0; i < 4; ++i) {
         points[i] = ProjectCorner(piece.corner[i], shift, static_cast<uint8_t>(4 - i));
     }
-    if (kind == PieceKind::FirstOfOneBehind) faultRecord.projectionHandOff = kHandOffContinue;
+    if (kind == PieceKind::FirstOfOneBehind)
+        program.faultRecord.projectionHandOff = kHandOffContinue;
     FillPolygon(points);
 }
 

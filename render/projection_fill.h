@@ -7,7 +7,8 @@
 #include <cstring>
 
 #include "render/face_setup.h"
-#include "shell/program_area.h"
+#include "runtime/program_state.h"
+#include "runtime/screen.h"
 
 namespace nuclide3d {
 
@@ -18,10 +19,6 @@ struct ScreenPoint {
     int64_t row;
 };
 
-constexpr int kScreenColumns = 320;
-constexpr int kScreenRows = 200;
-constexpr int kLastColumn = kScreenColumns - 1;
-constexpr int kLastRow = kScreenRows - 1;
 constexpr int kLabelledRows = 8;  // a labelled polygon of this many rows or more is mapped
 
 // The SpanList in the span storage: entry i is screen row first + i, word 0 the column of side A,
@@ -32,18 +29,15 @@ constexpr int kSideB = 1;
 static_assert(kSpanEntries * 2 * sizeof(uint16_t) == kSpanStorageBytes);
 
 inline void StoreSpanWord(int entry, int side, uint16_t column) {
-    std::memcpy(spanStorage.bytes + (entry * 2 + side) * sizeof(uint16_t), &column, sizeof column);
+    std::memcpy(program.spanStorage.bytes + (entry * 2 + side) * sizeof(uint16_t), &column,
+                sizeof column);
 }
 inline uint16_t SpanWord(int entry, int side) {
     uint16_t column;
-    std::memcpy(&column, spanStorage.bytes + (entry * 2 + side) * sizeof(uint16_t), sizeof column);
+    std::memcpy(&column, program.spanStorage.bytes + (entry * 2 + side) * sizeof(uint16_t),
+                sizeof column);
     return column;
 }
-
-// Where the rows of a labelled polygon of eight rows or more go: the label mapper's entry, which
-// reads rows first to last from the span list and the current face's values.
-using LabelRowsDrawer = void (*)(int first, int last);
-extern LabelRowsDrawer drawLabelledRows;
 
 // Fills rows first to last of the span list flat in the current face's colour, with the centre
 // test; the fill of every polygon that is not handed to the label mapper.

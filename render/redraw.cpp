@@ -3,22 +3,20 @@
 
 #include <cstring>
 
-#include "interaction/view_state.h"
-#include "platform/platform.h"
 #include "render/depth_sort.h"
 #include "render/face_setup.h"
-#include "render/pick.h"
 #include "render/visibility_pass.h"
-#include "shell/working_memory.h"
+#include "runtime/program_state.h"
+#include "runtime/screen.h"
 
 namespace nuclide3d {
 
 void DrawFrame() {
-    selectedNuclide = GridPoint{0, 0};
-    std::memset(workingMemory.backBuffer, 0, platform::kScreenBytes);
-    ComputeRotationTerms(viewState.yaw, viewState.pitch);
+    program.selectedNuclide = GridPoint{0, 0};
+    std::memset(program.workingMemory.backBuffer, 0, kScreenBytes);
+    ComputeRotationTerms(program.viewState.yaw, program.viewState.pitch);
     RunVisibilityPass();
-    if (visibleFaceCount == 0) return;
+    if (program.visibleFaceCount == 0) return;
     SortVisibleFaces();
     DrawFaces();
 }

@@ -2,22 +2,19 @@
 // whether it can be on screen; the visible faces are counted against the face budget.
 #include "render/visibility_pass.h"
 
-#include "chart/chart_tables.h"
-#include "interaction/view_state.h"
 #include "render/fixed_math.h"
 #include "render/fixed_point.h"
-#include "shell/exit.h"
-#include "shell/messages.h"
+#include "runtime/exit.h"
+#include "runtime/messages.h"
+#include "runtime/program_state.h"
+#include "runtime/screen.h"
 
 namespace nuclide3d {
 
-RotationTerms rotationTerms;
-uint16_t visibleFaceCount;
-
 namespace {
 
-constexpr uint32_t kHalfScreenWidth = 160;
-constexpr uint32_t kHalfScreenHeight = 100;
+constexpr uint32_t kHalfScreenWidth = kCentreColumn;
+constexpr uint32_t kHalfScreenHeight = kCentreRow;
 constexpr unsigned kWidestShift = 16;  // beyond it every quotient but 0 is out of view
 
 // The in-view test's bounds for the current chart and view, worked out once per pass.
@@ -33,14 +30,15 @@ uint32_t Magnitude16(int16_t value) {
 }
 
 InViewBounds CurrentBounds() {
+    const ChartHeader& header = program.chartHeader;
     const unsigned shift =
-        chartHeader.projectionShift < kWidestShift ? chartHeader.projectionShift : kWidestShift;
+        header.projectionShift < kWidestShift ? header.projectionShift : kWidestShift;
     InViewBounds bounds{};
     // sound form: twice the magnitudes, formed at 32 bits. The sizes a chart holds are positive
     // and give the same values; a saved view with a negative, zero or huge size can neither wrap
     // nor let a depth of 0 or less reach the screen test.
-    bounds.box = 2 * Magnitude16(chartHeader.cellWidth);
-    bounds.nearDepth = static_cast<int32_t>(2 * Magnitude16(chartHeader.cellDepth));
+    bounds.box = 2 * Magnitude16(header.cellWidth);
+    bounds.nearDepth = static_cast<int32_t>(2 * Magnitude16(header.cellDepth));
     bounds.columnSpan = (kHalfScreenWidth >> shift) + 1;
     bounds.rowSpan = (kHalfScreenHeight >> shift) + 1;
     return bounds;
@@ -92,8 +90,8 @@ bool InView(const InViewBounds& bounds, const CoarsePoint& p) {
 }
 
 CameraOffsets CurrentOffsets() {
-    return CameraOffsets{IntegerPart(viewState.x), IntegerPart(viewState.y),
-                         IntegerPart(viewState.z)};
+    return CameraOffsets{IntegerPart(program.viewState.x), IntegerPart(program.viewState.y),
+                         IntegerPart(program.viewState.z)};
 }
 
 // Mean of two heights, rounded toward minus infinity, without overflow.
@@ -106,12 +104,12 @@ int16_t MidHeight(int16_t a, int16_t b) {
 void ComputeRotationTerms(uint16_t yaw, uint16_t pitch) {
     const SineCosine turn = SinCos(yaw);
     const SineCosine tilt = SinCos(pitch);
-    rotationTerms = RotationTerms{{turn.cosine, Neg16(turn.sine), turn.sine, turn.cosine,
-                                   tilt.cosine, tilt.sine, Neg16(tilt.sine), tilt.cosine}};
+    program.rotationTerms = RotationTerms{{turn.cosine, Neg16(turn.sine), turn.sine, turn.cosine,
+                                           tilt.cosine, tilt.sine, Neg16(tilt.sine), tilt.cosine}};
 }
 
 CoarsePoint TransformCoarse(int16_t px, int16_t py, int16_t pz) {
-    return Transform(rotationTerms, CurrentOffsets(), px, py, pz);
+    return Transform(program.rotationTerms, CurrentOffsets(), px, py, pz);
 }
 
 uint16_t FaceDistance(const CoarsePoint& point) {
@@ -127,17 +125,20 @@ void EnforceFaceBudget(uint32_t count) {
 }
 
 void RunVisibilityPass() {
-    const RotationTerms r = rotationTerms;
+    const RotationTerms r = program.rotationTerms;
     const CameraOffsets offset = CurrentOffsets();
     const InViewBounds bounds = CurrentBounds();
-    const int16_t width = chartHeader.cellWidth;
-    const int16_t depth = chartHeader.cellDepth;
+    const int16_t width = program.chartHeader.cellWidth;
+    const int16_t depth = program.chartHeader.cellDepth;
     const int16_t halfWidth = Wrap16(Sar32(width, 1));
     const int16_t halfDepth = Wrap16(Sar32(depth, 1));
-    const bool wallsExamined = viewState.sideFacesOn == 1;
+    const bool wallsExamined = program.viewState.sideFacesOn == 1;
     constexpr uint8_t kVisibleBits = TopVisible | WallXVisible | WallZVisible;
 
     uint32_t count = 0;
+    const uint16_t recordCount = program.recordCount;
+    const NuclideRecord* chartTable = program.chartTable;
+    FaceState* faceTable = program.faceTable;
     for (uint16_t i = 0; i < recordCount; ++i) {
         const NuclideRecord& n = chartTable[i];
         FaceState& faces = faceTable[i];
@@ -174,7 +175,7 @@ void RunVisibilityPass() {
         faces.flags = flags;
     }
     EnforceFaceBudget(count);
-    visibleFaceCount = static_cast<uint16_t>(count);
+    program.visibleFaceCount = static_cast<uint16_t>(count);
 }
 
 }  // namespace nuclide3d

@@ -4,18 +4,10 @@
 
 #include <cstdint>
 
+#include "runtime/frame_state.h"
+
 namespace nuclide3d {
 
-// Eight signed fractions (16384 = 1.0): terms 0 to 3 turn about the height axis, 4 to 7 tilt.
-struct RotationTerms {
-    int16_t term[8];
-};
-
-extern RotationTerms rotationTerms;
-// Visibility bits set by the last pass.
-extern uint16_t visibleFaceCount;
-
-constexpr uint16_t kFaceBudget = 16000;     // keys that fill one sort block
 constexpr int16_t kSquareRootDepth = 1000;  // nearer faces are ordered by true distance
 
 // cos(yaw), -sin(yaw), sin(yaw), cos(yaw), cos(pitch), sin(pitch), -sin(pitch), cos(pitch).

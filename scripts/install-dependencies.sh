@@ -4,8 +4,9 @@
 set -euo pipefail
 
 viewer_packages=(cmake g++ make libsdl2-dev zlib1g-dev python3 console-data)
-test_packages=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev python3-pil python3-xlib
-               imagemagick xvfb xauth xdotool)
+# dpkg-dev finds the Debian package's dependencies; lintian and desktop-file-utils check it.
+test_packages=(libgtest-dev libbenchmark-dev clang clang-format libclang-rt-14-dev python3-pil
+               python3-xlib imagemagick xvfb xauth xdotool dpkg-dev lintian desktop-file-utils)
 
 packages=("${viewer_packages[@]}")
 if [ "${1:-tests}" = tests ]; then packages+=("${test_packages[@]}"); fi

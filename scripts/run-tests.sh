@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the optimised build, the build under the address and undefined-
-# behaviour sanitizers, and short runs of the fuzzers over their corpora.
+# Builds and runs every test: the checks of the tree (layers, formatting), the optimised build,
+# the build under the address and undefined-behaviour sanitizers, and short runs of the fuzzers
+# over their corpora.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -19,13 +20,20 @@ run_ctest() {
     passed=$((passed + ${count:-0}))
 }
 
+echo "== Checks of the tree"
+"$root/scripts/check-layers.sh"
+"$root/scripts/check-format.sh"
+passed=$((passed + 2))
+
 echo "== Optimised build"
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release > /dev/null
+cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DNUCLIDE3D_TESTS=ON \
+      -DNUCLIDE3D_BENCHMARKS=ON > /dev/null
 cmake --build "$root/build" -j"$jobs"
 run_ctest "$root/build"
 
 echo "== Sanitizer build (address, undefined behaviour)"
 cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DNUCLIDE3D_SANITIZE=ON \
+      -DNUCLIDE3D_TESTS=ON \
       -DNUCLIDE3D_BENCHMARKS=OFF > /dev/null
 cmake --build "$root/build-asan" -j"$jobs"
 run_ctest "$root/build-asan"

@@ -4,19 +4,15 @@
 
 #include <cstring>
 
-#include "chart/chart_tables.h"
+#include "chart/chart_loader.h"
 #include "chart/palette.h"
-#include "interaction/view_state.h"
 #include "platform/platform.h"
-#include "render/pick.h"
-#include "shell/divide_error.h"
-#include "shell/exit.h"
+#include "runtime/exit.h"
+#include "runtime/interrupts.h"
+#include "runtime/messages.h"
+#include "runtime/program_state.h"
+#include "runtime/working_memory.h"
 #include "shell/frame_loop.h"
-#include "shell/interrupts.h"
-#include "shell/keyboard.h"
-#include "shell/messages.h"
-#include "shell/program_area.h"
-#include "shell/working_memory.h"
 
 namespace nuclide3d {
 namespace {
@@ -25,7 +21,9 @@ constexpr char kDefaultChartFile[] = "nuc.bin";
 constexpr uint16_t kFlagsHighNibble = 0xF000;  // bits 12 to 15
 constexpr uint16_t kFlags386Bits = 0x7000;     // bits 12 to 14
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
 
 // The argument list stands for the command tail: blank or empty arguments are skipped, one
 // argument is the chart file name without its surrounding blanks, two are refused.
@@ -46,8 +44,8 @@ const char* TakeChartFileName() {
     if (name == nullptr) return kDefaultChartFile;
     // sound form: any name the system can open fits; a longer one is left empty, which no open
     // accepts, so it ends with "Can't open file." rather than opening a truncated name.
-    if (length < sizeof nameField) std::memcpy(nameField, name, length);
-    return nameField;
+    if (length < sizeof program.nameField) std::memcpy(program.nameField, name, length);
+    return program.nameField;
 }
 
 // The FLAGS test: an 8086 keeps bits 12 to 15 set, a 286 in real mode keeps bits 12 to 14 clear.
@@ -66,27 +64,8 @@ bool IsAtLeast386() {
 
 }  // namespace
 
-void LoadProgramImage() {
-    std::memset(nameField, 0, sizeof nameField);
-    std::memset(&spanStorage, 0, sizeof spanStorage);
-    guardArmed = false;
-    machineTakenOver = false;
-    workingMemory = WorkingMemory{};
-    chartHeader = ChartHeader{};
-    std::memset(chartTable, 0, sizeof chartTable);
-    faceTable = nullptr;
-    recordCount = 0;
-    selectedNuclide = GridPoint{0, 0};
-    faultRecord = FaultRecord{};
-    faultRecord.projectionHandOff = kHandOffUnset;
-    ResetKeyStates();
-    ResetViewState();
-}
-
-void ProgramEntry() {
-    LoadProgramImage();
-    const char* chartFile = TakeChartFileName();
-    machineTakenOver = true;
+void StartProgram(const char* chartFile) {
+    program.machineTakenOver = true;
     InstallHandlers();
     if (!IsAtLeast386()) ExitWithMessage(messages::kNeeds386, kExitFailure);
     ReserveWorkingMemory();
@@ -94,8 +73,13 @@ void ProgramEntry() {
     LoadChart(chartFile);
     platform::SetVideoMode(platform::kGraphicsMode);
     ProgramPalette();
-    spanStorage.guardWord = kGuardMarker;
-    guardArmed = true;
+    program.spanStorage.guardWord = kGuardMarker;
+    program.guardArmed = true;
+}
+
+void ProgramEntry() {
+    ResetProgramState();
+    StartProgram(TakeChartFileName());
     RunFrameLoop();
     ExitWithMessage(messages::kCredits, kExitSuccess);
 }

@@ -1,5 +1,5 @@
-// The program's entry: command line, handlers, processor test, memory, chart, display, palette,
-// then the frame loop.
+// The program's entry: the command line, then start-up (handlers, processor test, memory, chart,
+// display, palette), then the frame loop.
 #pragma once
 
 namespace nuclide3d {
@@ -7,8 +7,10 @@ namespace nuclide3d {
 // Runs the whole program; it always ends through ExitWithMessage.
 [[noreturn]] void ProgramEntry();
 
-// Puts every table and setting back to its state at program load (a process runs it once; tests
-// running several programs in one process rely on it).
-void LoadProgramImage();
+// Start-up from the handlers to the armed guard word, with the chart file given: everything the
+// frame loop needs. The program state must be fresh (ResetProgramState) and the name, if it lies
+// in the name field, already copied there. Ends the program on any failure. Tests, benchmarks
+// and fuzzers start the engine through it, as ProgramEntry does.
+void StartProgram(const char* chartFile);
 
 }  // namespace nuclide3d

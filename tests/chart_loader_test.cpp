@@ -2,38 +2,32 @@
 // it refuses before the display changes.
 #include <gtest/gtest.h>
 
-#include "chart/chart_tables.h"
 #include "platform/platform.h"
-#include "shell/startup.h"
-#include "shell/working_memory.h"
-#include "test_support.h"
+#include "runtime/program_state.h"
+#include "support/test_fixtures.h"
 
 namespace nuclide3d {
 namespace {
 
 using testing::ChartBytes;
+using testing::ChartColumn;
 using testing::ChartDescription;
-using testing::ChartEntry;
 using testing::ScratchDirectory;
 using testing::WriteBytes;
 
-// Loads a chart in-process; returns the exit code if the loader ended the program, else -1.
+// Starts the program on a chart in-process; returns the exit code if start-up ended the program
+// (the loader's refusals come before anything else can end it), else -1.
 class LoaderTest : public ::testing::Test {
-protected:
+   protected:
     int Load(const std::string& bytes) {
         WriteBytes("chart.bin", bytes);
-        platform::StartMachine(platform::RunOptions{});
-        LoadProgramImage();
-        ReserveWorkingMemory();
-        PrepareBuffers();
-        int code = -1;
-        try {
-            LoadChart("chart.bin");
-        } catch (const platform::ProcessExit& exit) {
-            code = exit.code;
+        platform::RunResult ended;
+        if (!testing::StartEngine("chart.bin", {}, &ended)) {
+            output_ = ended.output;
+            return ended.exitCode;
         }
-        output_ = platform::ShutDownMachine(code).output;
-        return code;
+        output_ = testing::StopEngine().output;
+        return -1;
     }
     ScratchDirectory directory_;
     std::string output_;
@@ -42,15 +36,15 @@ protected:
 TEST_F(LoaderTest, RecordCountFollowsTheFileSize) {
     ChartDescription chart;
     chart.ramps = {{0, 1, 2, 3}, {1, 63, 0, 0}};
-    chart.entries = {{0, 0, 0, 1}, {10, 0, 0, 1}, {20, 0, 0, 1}};
+    chart.columns = {{0, 0, 0, 1}, {10, 0, 0, 1}, {20, 0, 0, 1}};
     const std::string bytes = ChartBytes(chart);
     ASSERT_EQ(bytes.size(), 64u);
     ASSERT_EQ(Load(bytes), -1);
-    EXPECT_EQ(recordCount, 3);
+    EXPECT_EQ(program.recordCount, 3);
     chart.trailingBytes = 10;  // 74 bytes: the last 10 are ignored
     ASSERT_EQ(Load(ChartBytes(chart)), -1);
-    EXPECT_EQ(recordCount, 3);
-    EXPECT_EQ(chartHeader.rampCount, 2);
+    EXPECT_EQ(program.recordCount, 3);
+    EXPECT_EQ(program.chartHeader.rampCount, 2);
 }
 
 TEST_F(LoaderTest, HeaderFieldsAreReadLittleEndian) {
@@ -66,16 +60,16 @@ TEST_F(LoaderTest, HeaderFieldsAreReadLittleEndian) {
     chart.defaultPitch = 1500;
     chart.defaultYaw = -700;
     ASSERT_EQ(Load(ChartBytes(chart)), -1);
-    EXPECT_EQ(chartHeader.neutronScale, -2);
-    EXPECT_EQ(chartHeader.protonScale, 300);
-    EXPECT_EQ(chartHeader.cellWidth, 7);
-    EXPECT_EQ(chartHeader.cellDepth, 9);
-    EXPECT_EQ(chartHeader.projectionShift, 14);
-    EXPECT_EQ(chartHeader.defaultX, -1234);
-    EXPECT_EQ(chartHeader.defaultZ, 4321);
-    EXPECT_EQ(chartHeader.defaultY, -5);
-    EXPECT_EQ(chartHeader.defaultPitch, 1500);
-    EXPECT_EQ(chartHeader.defaultYaw, -700);
+    EXPECT_EQ(program.chartHeader.neutronScale, -2);
+    EXPECT_EQ(program.chartHeader.protonScale, 300);
+    EXPECT_EQ(program.chartHeader.cellWidth, 7);
+    EXPECT_EQ(program.chartHeader.cellDepth, 9);
+    EXPECT_EQ(program.chartHeader.projectionShift, 14);
+    EXPECT_EQ(program.chartHeader.defaultX, -1234);
+    EXPECT_EQ(program.chartHeader.defaultZ, 4321);
+    EXPECT_EQ(program.chartHeader.defaultY, -5);
+    EXPECT_EQ(program.chartHeader.defaultPitch, 1500);
+    EXPECT_EQ(program.chartHeader.defaultYaw, -700);
 }
 
 TEST_F(LoaderTest, WallsExistWhereHeightsDifferAndTakeTheHigherColumnsRamp) {
@@ -83,7 +77,7 @@ TEST_F(LoaderTest, WallsExistWhereHeightsDifferAndTakeTheHigherColumnsRamp) {
     // records whose heights decide the walls.
     ChartDescription chart;
     chart.ramps = {{1, 1, 1, 1}, {3, 1, 1, 1}, {7, 1, 1, 1}};
-    chart.entries = {
+    chart.columns = {
         {0, 5, 0, 3, 1, 2},   // own 5; +x neighbour 2 (higher top): wall in ramp 7
         {10, 2, 0, 7, 3, 4},  // own 2; +x neighbour 5 (lower): own ramp 7; +z neighbour 2: none
         {0, 9, 10, 9, 0xFFFF, 0xFFFF},
@@ -93,45 +87,46 @@ TEST_F(LoaderTest, WallsExistWhereHeightsDifferAndTakeTheHigherColumnsRamp) {
         {30, 1, 10, 6, 0xFFFF, 0xFFFF},
     };
     ASSERT_EQ(Load(ChartBytes(chart)), -1);
-    ASSERT_EQ(recordCount, 7);
+    ASSERT_EQ(program.recordCount, 7);
     // Record 0: +x wall with the neighbour's ramp, +z wall (neighbour 9 is lower) with its own.
-    EXPECT_EQ(faceTable[0].flags, HasWallX | HasWallZ);
-    EXPECT_EQ(faceTable[0].wallXRamp, 7);
-    EXPECT_EQ(faceTable[0].wallZRamp, 3);
-    EXPECT_EQ(chartTable[0].heightX, 2);
-    EXPECT_EQ(chartTable[0].heightZ, 9);
+    EXPECT_EQ(program.faceTable[0].flags, HasWallX | HasWallZ);
+    EXPECT_EQ(program.faceTable[0].wallXRamp, 7);
+    EXPECT_EQ(program.faceTable[0].wallZRamp, 3);
+    EXPECT_EQ(program.chartTable[0].heightX, 2);
+    EXPECT_EQ(program.chartTable[0].heightZ, 9);
     // Record 1: +x wall own ramp; +z neighbour of equal height: no wall.
-    EXPECT_EQ(faceTable[1].flags, HasWallX);
-    EXPECT_EQ(faceTable[1].wallXRamp, 7);
+    EXPECT_EQ(program.faceTable[1].flags, HasWallX);
+    EXPECT_EQ(program.faceTable[1].wallXRamp, 7);
     // No links: top face only.
-    EXPECT_EQ(faceTable[2].flags, 0);
-    EXPECT_EQ(faceTable[2].topRamp, 9);
+    EXPECT_EQ(program.faceTable[2].flags, 0);
+    EXPECT_EQ(program.faceTable[2].topRamp, 9);
     // Signed comparison.
-    EXPECT_EQ(faceTable[5].flags, HasWallX);
-    EXPECT_EQ(faceTable[5].wallXRamp, 4);
-    for (uint16_t i = 0; i < recordCount; ++i) {
-        EXPECT_EQ(faceTable[i].topDistance, 0);
-        EXPECT_EQ(faceTable[i].flags & (TopVisible | WallXVisible | WallZVisible), 0);
-        EXPECT_EQ(faceTable[i].topRamp, chart.entries[i].ramp);
-        EXPECT_EQ(chartTable[i].x, chart.entries[i].x);
-        EXPECT_EQ(chartTable[i].height, chart.entries[i].height);
-        EXPECT_EQ(chartTable[i].z, chart.entries[i].z);
+    EXPECT_EQ(program.faceTable[5].flags, HasWallX);
+    EXPECT_EQ(program.faceTable[5].wallXRamp, 4);
+    for (uint16_t i = 0; i < program.recordCount; ++i) {
+        EXPECT_EQ(program.faceTable[i].topDistance, 0);
+        EXPECT_EQ(program.faceTable[i].flags & (TopVisible | WallXVisible | WallZVisible), 0);
+        EXPECT_EQ(program.faceTable[i].topRamp, chart.columns[i].ramp);
+        EXPECT_EQ(program.chartTable[i].x, chart.columns[i].x);
+        EXPECT_EQ(program.chartTable[i].height, chart.columns[i].height);
+        EXPECT_EQ(program.chartTable[i].z, chart.columns[i].z);
     }
 }
 
 TEST_F(LoaderTest, LargestChartLoads) {
     ChartDescription chart;
     chart.ramps.assign(202, {1, 10, 20, 30});
-    chart.entries.clear();
+    chart.columns.clear();
     for (int i = 0; i < 5254; ++i) {
-        chart.entries.push_back(ChartEntry{static_cast<int16_t>(i), static_cast<int16_t>(i % 7), 0, 15,
-                                           static_cast<uint16_t>(i + 1 < 5254 ? i + 1 : 0xFFFF), 0xFFFF});
+        chart.columns.push_back(
+            ChartColumn{static_cast<int16_t>(i), static_cast<int16_t>(i % 7), 0, 15,
+                        static_cast<uint16_t>(i + 1 < 5254 ? i + 1 : 0xFFFF), 0xFFFF});
     }
     chart.trailingBytes = 10;
     ASSERT_EQ(Load(ChartBytes(chart)), -1) << output_;
-    EXPECT_EQ(recordCount, 5254);
-    EXPECT_EQ(faceTable[5253].flags, 0);
-    EXPECT_EQ(chartTable[5252].heightX, 5253 % 7);
+    EXPECT_EQ(program.recordCount, 5254);
+    EXPECT_EQ(program.faceTable[5253].flags, 0);
+    EXPECT_EQ(program.chartTable[5252].heightX, 5253 % 7);
 }
 
 TEST_F(LoaderTest, RefusesChartsItCannotShow) {
@@ -144,13 +139,13 @@ TEST_F(LoaderTest, RefusesChartsItCannotShow) {
     ChartDescription manyRamps;
     manyRamps.ramps.assign(203, {1, 0, 0, 0});
     ChartDescription manyRecords;
-    manyRecords.entries.assign(5255, ChartEntry{0, 0, 0, 1});
+    manyRecords.columns.assign(5255, ChartColumn{0, 0, 0, 1});
     ChartDescription farLink;
-    farLink.entries = {{0, 0, 0, 1, 1, 0xFFFF}};
+    farLink.columns = {{0, 0, 0, 1, 1, 0xFFFF}};
     ChartDescription farLinkZ;
-    farLinkZ.entries = {{0, 0, 0, 1}, {10, 0, 0, 1, 0xFFFF, 2}};
+    farLinkZ.columns = {{0, 0, 0, 1}, {10, 0, 0, 1, 0xFFFF, 2}};
     ChartDescription bigRamp;
-    bigRamp.entries = {{0, 0, 0, 16}};
+    bigRamp.columns = {{0, 0, 0, 16}};
     ChartDescription bigShift;
     bigShift.projectionShift = 15;
     ChartDescription zeroWidth;
@@ -163,15 +158,19 @@ TEST_F(LoaderTest, RefusesChartsItCannotShow) {
         {"empty file", "", "Chart file too short."},
         {"half a header", ChartBytes(good).substr(0, 12), "Chart file too short."},
         {"header only", ChartBytes(good).substr(0, 23 + 8), "Chart file too short."},
-        {"ten bytes short of a record", ChartBytes(good).substr(0, 23 + 8 + 10), "Chart file too short."},
+        {"ten bytes short of a record", ChartBytes(good).substr(0, 23 + 8 + 10),
+         "Chart file too short."},
         {"203 ramps", ChartBytes(manyRamps), "Chart file has more than 202 colour ramps."},
         {"5255 records", ChartBytes(manyRecords), "Chart file has more than 5254 nuclides."},
-        {"link past the end", ChartBytes(farLink), "Chart file links to a nuclide that does not exist."},
-        {"z link past the end", ChartBytes(farLinkZ), "Chart file links to a nuclide that does not exist."},
+        {"link past the end", ChartBytes(farLink),
+         "Chart file links to a nuclide that does not exist."},
+        {"z link past the end", ChartBytes(farLinkZ),
+         "Chart file links to a nuclide that does not exist."},
         {"ramp 16", ChartBytes(bigRamp), "Chart file gives a nuclide a colour ramp above 15."},
         {"shift 15", ChartBytes(bigShift), "Chart file has a projection shift above 14."},
         {"width 0", ChartBytes(zeroWidth), "Chart file has a cell width or depth of 0 or less."},
-        {"negative depth", ChartBytes(negativeDepth), "Chart file has a cell width or depth of 0 or less."},
+        {"negative depth", ChartBytes(negativeDepth),
+         "Chart file has a cell width or depth of 0 or less."},
         {"ramps past the end", ChartBytes(rampsPastTheEnd), "Chart file too short."},
     };
     for (const Case& c : cases) {

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "test_support.h"
+#include "support/test_fixtures.h"
 
 namespace nuclide3d {
 namespace {
@@ -22,7 +22,8 @@ struct Outcome {
 
 // Runs the viewer in the current directory with the given environment settings and arguments.
 Outcome RunViewer(const std::string& environment, const std::string& arguments) {
-    const std::string command = "env " + environment + " " + NUCLIDE3D_EXECUTABLE + " " + arguments + " 2>&1";
+    const std::string command =
+        "env " + environment + " " + NUCLIDE3D_EXECUTABLE + " " + arguments + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     std::string output;
     char buffer[4096];
@@ -33,7 +34,7 @@ Outcome RunViewer(const std::string& environment, const std::string& arguments) 
 }
 
 class ExecutableTest : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override { WriteBytes("nuc.bin", ChartBytes(ChartDescription{})); }
     ScratchDirectory directory_;
 };
@@ -46,11 +47,15 @@ TEST_F(ExecutableTest, ExitCodesAndMessages) {
         Outcome expected;
     };
     const Case cases[] = {
-        {"NUCLIDE3D_VIDEO=headless NUCLIDE3D_KEYS=esc.keys", "", {0, "3D engine programmed by Orvandel.\r\n"}},
+        {"NUCLIDE3D_VIDEO=headless NUCLIDE3D_KEYS=esc.keys",
+         "",
+         {0, "3D engine programmed by Orvandel.\r\n"}},
         {"NUCLIDE3D_VIDEO=headless", "missing.bin", {255, "Can't open file."}},
         {"NUCLIDE3D_VIDEO=headless", "a b", {255, "Too many arguments."}},
         {"NUCLIDE3D_VIDEO=headless", "", {255, "Key script ended."}},
-        {"NUCLIDE3D_VIDEO=headless NUCLIDE3D_CPU=286", "", {255, "This program requires a 386 or better processor.\r\n"}},
+        {"NUCLIDE3D_VIDEO=headless NUCLIDE3D_CPU=286",
+         "",
+         {255, "This program requires a 386 or better processor.\r\n"}},
         {"NUCLIDE3D_VIDEO=headless NUCLIDE3D_MEMORY=20000", "", {255, "Not enough memory."}},
         // Exits before the graphics mode never need a display, even in the window backend.
         {"DISPLAY= WAYLAND_DISPLAY= NUCLIDE3D_VIDEO=window", "a b", {255, "Too many arguments."}},
@@ -64,7 +69,8 @@ TEST_F(ExecutableTest, ExitCodesAndMessages) {
 }
 
 TEST_F(ExecutableTest, BadSettingsAreRefusedBeforeTheProgramRuns) {
-    const char* settings[] = {"NUCLIDE3D_VIDEO=vga", "NUCLIDE3D_VIDEO=headless NUCLIDE3D_KEYS=none.keys",
+    const char* settings[] = {"NUCLIDE3D_VIDEO=vga",
+                              "NUCLIDE3D_VIDEO=headless NUCLIDE3D_KEYS=none.keys",
                               "NUCLIDE3D_VIDEO=headless NUCLIDE3D_MEMORY=lots",
                               "NUCLIDE3D_VIDEO=headless NUCLIDE3D_CPU=Z80"};
     for (const char* setting : settings) {
@@ -84,7 +90,8 @@ TEST_F(ExecutableTest, DumpHoldsTheLastFrameAndItsPalette) {
     WriteBytes("nuc.bin", ChartBytes(chart));
     WriteBytes("esc.keys", "Esc\n");
     std::filesystem::create_directory("dump");
-    const Outcome got = RunViewer("NUCLIDE3D_VIDEO=headless NUCLIDE3D_KEYS=esc.keys NUCLIDE3D_DUMP=dump", "");
+    const Outcome got =
+        RunViewer("NUCLIDE3D_VIDEO=headless NUCLIDE3D_KEYS=esc.keys NUCLIDE3D_DUMP=dump", "");
     ASSERT_EQ(got.exitCode, 0);
     const std::string screen = ReadBytes("dump/screen.bin");
     const std::string palette = ReadBytes("dump/palette.bin");
@@ -100,7 +107,8 @@ TEST_F(ExecutableTest, SpaceOverTheBackgroundBeepsAndTheRunGoesOn) {
     WriteBytes("esc.keys", "Space\nEsc\n");
     const Outcome got = RunViewer("NUCLIDE3D_VIDEO=headless NUCLIDE3D_KEYS=esc.keys", "");
     EXPECT_EQ(got.exitCode, 0);
-    EXPECT_EQ(got.output, "\a3D engine programmed by Orvandel.\r\n");  // nothing under the crosshair
+    EXPECT_EQ(got.output,
+              "\a3D engine programmed by Orvandel.\r\n");  // nothing under the crosshair
 }
 
 }  // namespace

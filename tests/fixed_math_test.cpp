@@ -1,19 +1,20 @@
 // SinCos against the closed form for every angle word, IntSqrt, and the product conventions.
+#include "render/fixed_math.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "data/sine_table.h"
-#include "render/fixed_math.h"
 #include "render/fixed_point.h"
 
 namespace nuclide3d {
 namespace {
 
 TEST(SineTable, MatchesCheckValues) {
-    const std::pair<int, int> checks[] = {{0, 0},       {1, 101},      {2, 201},      {3, 302},
-                                          {64, 6270},   {85, 8163},    {128, 11585},  {192, 15137},
-                                          {253, 16381}, {254, 16383},  {255, 16384},  {256, 16384}};
+    const std::pair<int, int> checks[] = {{0, 0},       {1, 101},     {2, 201},     {3, 302},
+                                          {64, 6270},   {85, 8163},   {128, 11585}, {192, 15137},
+                                          {253, 16381}, {254, 16383}, {255, 16384}, {256, 16384}};
     for (auto [k, value] : checks) EXPECT_EQ(SineTable[k], value) << "k = " << k;
 }
 
@@ -33,9 +34,9 @@ TEST(SinCos, WorkedExamples) {
         int sine;
         int cosine;
     };
-    const Case cases[] = {{0, 0, 16384},     {256, 16384, 0},    {512, 0, -16384},
-                          {768, -16384, 0},  {1024, 0, 16384},   {257, 16384, -101},
-                          {511, 101, -16384}, {-1, -101, 16384}, {-512, 0, -16384},
+    const Case cases[] = {{0, 0, 16384},      {256, 16384, 0},      {512, 0, -16384},
+                          {768, -16384, 0},   {1024, 0, 16384},     {257, 16384, -101},
+                          {511, 101, -16384}, {-1, -101, 16384},    {-512, 0, -16384},
                           {100, 9434, 13395}, {-300, -15791, -4370}};
     for (const Case& c : cases) {
         const SineCosine got = SinCos(static_cast<uint16_t>(c.angle));
@@ -80,8 +81,9 @@ TEST(GridConversion, ScaleWordsDivideOrMultiply) {
         int16_t scale;
         int16_t expected;
     };
-    const Case cases[] = {{40, 2, 20}, {40, -2, 80}, {-7, 2, -3}, {1, 4, 0}, {-32768, 1, -32768},
-                          {20000, -2, static_cast<int16_t>(-25536)}};
+    const Case cases[] = {{40, 2, 20},         {40, -2, 80},
+                          {-7, 2, -3},         {1, 4, 0},
+                          {-32768, 1, -32768}, {20000, -2, static_cast<int16_t>(-25536)}};
     for (const Case& c : cases) {
         EXPECT_EQ(ConvertGridCoordinate(c.coordinate, c.scale, FaultSite::NeutronScaleOfSelection),
                   c.expected)

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "interaction/view_state.h"
-#include "shell/frame_loop.h"
-#include "test_support.h"
+#include "render/crosshair.h"
+#include "runtime/program_state.h"
+#include "support/test_fixtures.h"
 
 namespace nuclide3d {
 namespace {
@@ -17,7 +17,8 @@ using testing::ScratchDirectory;
 using testing::WriteBytes;
 
 bool OnCrosshair(int row, int column) {
-    return (column == 160 && row >= 90 && row <= 109) || (row == 100 && column >= 150 && column <= 169);
+    return (column == 160 && row >= 90 && row <= 109) ||
+           (row == 100 && column >= 150 && column <= 169);
 }
 
 TEST(Crosshair, InvertsTheBarsAndKeepsTheCentre) {
@@ -30,7 +31,8 @@ TEST(Crosshair, InvertsTheBarsAndKeepsTheCentre) {
         for (int column = 0; column < 320; ++column) {
             const size_t at = static_cast<size_t>(row * 320 + column);
             const bool inverted = OnCrosshair(row, column) && !(row == 100 && column == 160);
-            EXPECT_EQ(image[at], inverted ? 255 - original[at] : original[at]) << row << "," << column;
+            EXPECT_EQ(image[at], inverted ? 255 - original[at] : original[at])
+                << row << "," << column;
             changed += image[at] != original[at];
         }
     }
@@ -40,11 +42,11 @@ TEST(Crosshair, InvertsTheBarsAndKeepsTheCentre) {
 }
 
 class FrameLoopTest : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         ChartDescription chart;
         chart.defaultY = -1000;  // far above: nothing comes into view
-        chart.entries = {{0, 0, 0, 1}};
+        chart.columns = {{0, 0, 0, 1}};
         WriteBytes("nuc.bin", ChartBytes(chart));
     }
     ScratchDirectory directory_;
@@ -75,17 +77,17 @@ TEST_F(FrameLoopTest, CruisingDrawsEveryPassAndMovesZEachTime) {
     const platform::RunResult result = RunHeadless("Up\nwait 5\nEsc\n");
     EXPECT_EQ(result.framesPresented, 7);
     // Up acted in pass 1; passes 2 to 7 each added the cruise speed before their key commands.
-    EXPECT_EQ(viewState.cruiseSpeed, -4096);
-    EXPECT_EQ(viewState.z, -4096 * 6);
+    EXPECT_EQ(program.viewState.cruiseSpeed, -4096);
+    EXPECT_EQ(program.viewState.z, -4096 * 6);
     const platform::RunResult stopped = RunHeadless("Up\nwait 2\nS\nwait 3\nEsc\n");
-    EXPECT_EQ(viewState.cruiseSpeed, 0);
-    EXPECT_EQ(viewState.z, -4096 * 3);
+    EXPECT_EQ(program.viewState.cruiseSpeed, 0);
+    EXPECT_EQ(program.viewState.z, -4096 * 3);
     EXPECT_EQ(stopped.framesPresented, 5);  // the pass that took S still moved and draws once more
 }
 
 TEST_F(FrameLoopTest, HeldQActsOnThreePasses) {
     RunHeadless("+Q\n\n-Q\nEsc\n");
-    EXPECT_EQ(viewState.y, -1000 * 65536 + 3 * 4096);
+    EXPECT_EQ(program.viewState.y, -1000 * 65536 + 3 * 4096);
 }
 
 TEST_F(FrameLoopTest, EscEndsOnlyAfterItIsReleased) {

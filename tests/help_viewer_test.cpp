@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "interaction/key_commands.h"
-#include "interaction/view_state.h"
 #include "platform/code_page.h"
 #include "platform/machine.h"
-#include "shell/frame_loop.h"
-#include "shell/keyboard.h"
-#include "test_support.h"
+#include "render/crosshair.h"
+#include "runtime/keyboard.h"
+#include "runtime/program_state.h"
+#include "shell/startup.h"
+#include "support/test_fixtures.h"
 
 namespace nuclide3d {
 namespace {
@@ -84,7 +85,7 @@ struct TextScreen {
 // A frame as the frame loop leaves it: a pattern in the back buffer, the crosshair inverted into
 // it, and the same bytes on the screen.
 void PresentPatternFrame() {
-    uint8_t* frame = workingMemory.backBuffer;
+    uint8_t* frame = program.workingMemory.backBuffer;
     for (int i = 0; i < platform::kScreenBytes; ++i) {
         frame[i] = static_cast<uint8_t>((i % 251) ^ (i / 320));
     }
@@ -220,24 +221,24 @@ TEST_F(HelpViewerTest, MissingFileTakesThePressesAndChangesNothing) {
     const std::vector<uint8_t> screen = GraphicsScreenCopy();
     const std::vector<uint8_t> dac = Dac();
     const TextScreen text = TextScreen::Current();
-    viewState.redrawNeeded = 0;
+    program.viewState.redrawNeeded = 0;
     for (uint8_t key : {ScanCode::F1, ScanCode::H, ScanCode::F2}) {
         Press(key);
         Release(key);
     }
     Press(ScanCode::S);
     Release(ScanCode::S);
-    viewState.cruiseSpeed = 1234;
+    program.viewState.cruiseSpeed = 1234;
     HandleKeys();
     for (uint8_t key : {ScanCode::F1, ScanCode::H, ScanCode::F2}) {
-        EXPECT_EQ(keyStateTable[key].load(), 0) << "key " << int{key};
+        EXPECT_EQ(program.keyStateTable[key], 0) << "key " << int{key};
     }
-    EXPECT_EQ(viewState.cruiseSpeed, 0) << "the commands after the help still run (S)";
+    EXPECT_EQ(program.viewState.cruiseSpeed, 0) << "the commands after the help still run (S)";
     EXPECT_EQ(machine.videoMode, platform::kGraphicsMode);
     EXPECT_EQ(GraphicsScreenCopy(), screen);
     EXPECT_EQ(Dac(), dac);
     EXPECT_TRUE(TextScreen::Current() == text);
-    EXPECT_EQ(viewState.redrawNeeded, 0);
+    EXPECT_EQ(program.viewState.redrawNeeded, 0);
 }
 
 // ---- The return to the frame --------------------------------------------------------------------
@@ -246,8 +247,8 @@ TEST_F(HelpViewerTest, ReturnsToTheSameFramePaletteAndEmptySortArea) {
     testing::WriteBytes(kFrenchHelpFile, "Aide\r\nligne\r\n");
     StartEngine("wait 3\nEsc\n");
     PresentPatternFrame();
-    const std::vector<uint8_t> frame(workingMemory.backBuffer,
-                                     workingMemory.backBuffer + platform::kScreenBytes);
+    const std::vector<uint8_t> frame(program.workingMemory.backBuffer,
+                                     program.workingMemory.backBuffer + platform::kScreenBytes);
     const std::vector<uint8_t> screen = GraphicsScreenCopy();
     const std::vector<uint8_t> chartPalette = Dac();
     std::vector<uint8_t> defaultPalette(kPaletteBytes);
@@ -255,7 +256,7 @@ TEST_F(HelpViewerTest, ReturnsToTheSameFramePaletteAndEmptySortArea) {
     int differing = 0;
     for (int i = 0; i < kPaletteBytes; ++i) differing += chartPalette[i] != defaultPalette[i];
     ASSERT_GT(differing, 600) << "the chart's palette must differ from the mode's default one";
-    viewState.redrawNeeded = 0;
+    program.viewState.redrawNeeded = 0;
 
     Press(ScanCode::F2);
     Release(ScanCode::F2);
@@ -266,16 +267,16 @@ TEST_F(HelpViewerTest, ReturnsToTheSameFramePaletteAndEmptySortArea) {
     EXPECT_EQ(machine.videoMode, platform::kGraphicsMode);
     EXPECT_EQ(Dac(), chartPalette);
     EXPECT_EQ(GraphicsScreenCopy(), screen) << "frame and crosshair as before";
-    EXPECT_EQ(std::vector<uint8_t>(workingMemory.backBuffer,
-                                   workingMemory.backBuffer + platform::kScreenBytes),
+    EXPECT_EQ(std::vector<uint8_t>(program.workingMemory.backBuffer,
+                                   program.workingMemory.backBuffer + platform::kScreenBytes),
               frame);
-    const auto* sortArea = reinterpret_cast<const uint8_t*>(workingMemory.sortBlocks[1]);
-    const size_t blockBytes = workingMemory.sortBlockSlots * sizeof(FaceKey);
+    const auto* sortArea = reinterpret_cast<const uint8_t*>(SortBlock(2));
+    const size_t blockBytes = program.workingMemory.sortBlockSlots * sizeof(FaceKey);
     size_t notEmpty = 0;
     for (size_t i = 0; i < blockBytes; ++i) notEmpty += sortArea[i] != 0xFF;
     EXPECT_EQ(notEmpty, 0u) << "sort block 2 must read as empty for the next sort";
-    EXPECT_EQ(viewState.redrawNeeded, 0);
-    EXPECT_EQ(keyStateTable[ScanCode::Esc].load(), 0) << "Esc was taken by the help";
+    EXPECT_EQ(program.viewState.redrawNeeded, 0);
+    EXPECT_EQ(program.keyStateTable[ScanCode::Esc], 0) << "Esc was taken by the help";
 }
 
 // ---- The key wait -------------------------------------------------------------------------------
@@ -287,14 +288,14 @@ TEST_F(HelpViewerTest, AKeyHeldWhenTheHelpOpensClosesItAtOnce) {
     Press(ScanCode::Q);
     Press(ScanCode::F1);
     Release(ScanCode::F1);
-    const int32_t y = viewState.y;
+    const int32_t y = program.viewState.y;
     HandleKeys();
-    EXPECT_NE(viewState.y, y) << "Q acted in this pass, before the help";
-    EXPECT_EQ(keyStateTable[ScanCode::Q].load(), KeyHeld) << "held, its press taken by the help";
+    EXPECT_NE(program.viewState.y, y) << "Q acted in this pass, before the help";
+    EXPECT_EQ(program.keyStateTable[ScanCode::Q], KeyHeld) << "held, its press taken by the help";
     EXPECT_EQ(machine.videoMode, platform::kGraphicsMode);
-    const int32_t afterHelp = viewState.y;
+    const int32_t afterHelp = program.viewState.y;
     HandleKeys();
-    EXPECT_EQ(viewState.y, afterHelp) << "Q acts again only when pressed anew";
+    EXPECT_EQ(program.viewState.y, afterHelp) << "Q acts again only when pressed anew";
 }
 
 TEST_F(HelpViewerTest, TheLowestPendingKeyIsTakenAndOnlyIt) {
@@ -304,8 +305,8 @@ TEST_F(HelpViewerTest, TheLowestPendingKeyIsTakenAndOnlyIt) {
     Release(ScanCode::Down);
     Press(ScanCode::Q);
     ShowHelp(kEnglishHelpFile);
-    EXPECT_EQ(keyStateTable[ScanCode::Q].load(), KeyHeld);
-    EXPECT_EQ(keyStateTable[ScanCode::Down].load(), PressPending) << "left for the key commands";
+    EXPECT_EQ(program.keyStateTable[ScanCode::Q], KeyHeld);
+    EXPECT_EQ(program.keyStateTable[ScanCode::Down], PressPending) << "left for the key commands";
 }
 
 TEST_F(HelpViewerTest, F1StillHeldAndItsRepeatsDoNotCloseIt) {
@@ -316,8 +317,8 @@ TEST_F(HelpViewerTest, F1StillHeldAndItsRepeatsDoNotCloseIt) {
     Press(ScanCode::F1);
     HandleKeys();
     EXPECT_TRUE(KeyScriptUsedUp()) << "the help closed before Esc";
-    EXPECT_EQ(keyStateTable[ScanCode::F1].load(), KeyHeld);
-    EXPECT_EQ(keyStateTable[ScanCode::Esc].load(), KeyHeld) << "Esc's press taken by the help";
+    EXPECT_EQ(program.keyStateTable[ScanCode::F1], KeyHeld);
+    EXPECT_EQ(program.keyStateTable[ScanCode::Esc], KeyHeld) << "Esc's press taken by the help";
     EXPECT_EQ(machine.videoMode, platform::kGraphicsMode);
 }
 

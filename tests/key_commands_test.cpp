@@ -1,53 +1,40 @@
 // HandleKeys: each command of the table, the step sizes, turning, and which commands ask for a
 // redraw.
+#include "interaction/key_commands.h"
+
 #include <gtest/gtest.h>
 
-#include "chart/chart_tables.h"
 #include "interaction/help_viewer.h"
-#include "interaction/key_commands.h"
-#include "interaction/view_state.h"
-#include "platform/harness.h"
 #include "platform/machine.h"
-#include "shell/interrupts.h"
-#include "shell/keyboard.h"
-#include "shell/startup.h"
-#include "shell/working_memory.h"
-#include "test_support.h"
+#include "runtime/keyboard.h"
+#include "runtime/program_state.h"
+#include "support/test_fixtures.h"
 
 namespace nuclide3d {
 namespace {
 
-using testing::ScratchDirectory;
 using testing::WriteBytes;
 
 constexpr uint8_t kRelease = 0x80;
 
-class KeyCommandsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        platform::RunOptions options;
-        options.keyScript = "Esc\n";  // closes a help screen if one opens
-        platform::StartMachine(options);
-        LoadProgramImage();
-        ReserveWorkingMemory();
-        PrepareBuffers();
-        ResetViewAndKeys();
-    }
-    void TearDown() override { platform::ShutDownMachine(0); }
+class KeyCommandsTest : public testing::EngineTest {
+   protected:
+    void SetUp() override { StartFresh(); }
 
-    // Start values for each case: no key down, the initial view, a known chart header.
-    static void ResetViewAndKeys() {
-        ResetKeyStates();
-        ResetViewState();
-        chartHeader = ChartHeader{};
-        chartHeader.neutronScale = 10;
-        chartHeader.protonScale = 10;
-        chartHeader.defaultX = 100;
-        chartHeader.defaultZ = 50;
-        chartHeader.defaultY = 200;
-        chartHeader.defaultPitch = 30;
-        chartHeader.defaultYaw = 40;
-        viewState.redrawNeeded = 0;
+    // Start values for each case: a freshly started program (no key down, the initial view)
+    // whose chart header has known scales and default view. A help screen that opens is closed
+    // by the Esc of the key script.
+    void StartFresh() {
+        StartEngine("Esc\n");
+        ChartHeader& header = program.chartHeader;
+        header.neutronScale = 10;
+        header.protonScale = 10;
+        header.defaultX = 100;
+        header.defaultZ = 50;
+        header.defaultY = 200;
+        header.defaultPitch = 30;
+        header.defaultYaw = 40;
+        program.viewState.redrawNeeded = 0;
     }
 
     static void Press(uint8_t code) { ApplyScanByte(code); }
@@ -56,7 +43,6 @@ protected:
         Press(code);
         Release(code);
     }
-    ScratchDirectory directory_;
 };
 
 TEST_F(KeyCommandsTest, EachCommandOnceFromAKnownState) {
@@ -81,12 +67,16 @@ TEST_F(KeyCommandsTest, EachCommandOnceFromAKnownState) {
         {"A sinks", ScanCode::A, false, with([](ViewState& v) { v.y = -4096; })},
         {"PgDn tilts", ScanCode::PageDown, false, with([](ViewState& v) { v.pitch = 1; })},
         {"PgUp with Ctrl", ScanCode::PageUp, true, with([](ViewState& v) { v.pitch = 0xFFFD; })},
-        {"Home dashes 64 units", ScanCode::Home, false, with([](ViewState& v) { v.z = -0x400000; })},
-        {"Home with Ctrl 576 units", ScanCode::Home, true, with([](ViewState& v) { v.z = -0x2400000; })},
+        {"Home dashes 64 units", ScanCode::Home, false,
+         with([](ViewState& v) { v.z = -0x400000; })},
+        {"Home with Ctrl 576 units", ScanCode::Home, true,
+         with([](ViewState& v) { v.z = -0x2400000; })},
         {"End", ScanCode::End, false, with([](ViewState& v) { v.z = 0x400000; })},
         {"V one unit", ScanCode::V, false, with([](ViewState& v) { v.x = 0x10000; })},
-        {"B one unit even with Ctrl", ScanCode::B, true, with([](ViewState& v) { v.x = -0x10000; })},
-        {"Up cruises forward", ScanCode::Up, false, with([](ViewState& v) { v.cruiseSpeed = -4096; })},
+        {"B one unit even with Ctrl", ScanCode::B, true,
+         with([](ViewState& v) { v.x = -0x10000; })},
+        {"Up cruises forward", ScanCode::Up, false,
+         with([](ViewState& v) { v.cruiseSpeed = -4096; })},
         {"Down", ScanCode::Down, true, with([](ViewState& v) { v.cruiseSpeed = 20480; })},
         {"keypad +", ScanCode::KeypadPlus, false, with([](ViewState& v) { v.speedShift = 13; })},
         {"keypad -", ScanCode::KeypadMinus, false, with([](ViewState& v) { v.speedShift = 11; })},
@@ -101,11 +91,11 @@ TEST_F(KeyCommandsTest, EachCommandOnceFromAKnownState) {
          })},
     };
     for (const Case& c : cases) {
-        ResetViewAndKeys();
+        StartFresh();
         if (c.ctrl) Press(ScanCode::Ctrl);
         Tap(c.key);
         HandleKeys();
-        const ViewState& v = viewState;
+        const ViewState& v = program.viewState;
         EXPECT_EQ(v.x, c.expected.x) << c.what;
         EXPECT_EQ(v.y, c.expected.y) << c.what;
         EXPECT_EQ(v.z, c.expected.z) << c.what;
@@ -122,41 +112,41 @@ TEST_F(KeyCommandsTest, EachCommandOnceFromAKnownState) {
 
 TEST_F(KeyCommandsTest, HeldRepeatingKeyActsOnEveryPass) {
     for (bool ctrl : {false, true}) {
-        ResetViewAndKeys();
+        StartFresh();
         if (ctrl) Press(ScanCode::Ctrl);
         Press(ScanCode::Q);
         for (int pass = 0; pass < 3; ++pass) HandleKeys();
-        EXPECT_EQ(viewState.y, ctrl ? 61440 : 12288);
+        EXPECT_EQ(program.viewState.y, ctrl ? 61440 : 12288);
         Release(ScanCode::Q);
         HandleKeys();  // the last press still pending acts once more
         HandleKeys();
-        EXPECT_EQ(viewState.y, ctrl ? 4 * 20480 : 4 * 4096);
+        EXPECT_EQ(program.viewState.y, ctrl ? 4 * 20480 : 4 * 4096);
     }
 }
 
 TEST_F(KeyCommandsTest, SpeedShiftStopsAtItsLimitsAndStepsOncePerPress) {
-    viewState.speedShift = 21;
+    program.viewState.speedShift = 21;
     Tap(ScanCode::KeypadPlus);
     HandleKeys();
-    EXPECT_EQ(viewState.speedShift, 21);
-    EXPECT_EQ(viewState.redrawNeeded, 1);  // asks for a redraw even at the limit
-    viewState.speedShift = 0;
+    EXPECT_EQ(program.viewState.speedShift, 21);
+    EXPECT_EQ(program.viewState.redrawNeeded, 1);  // asks for a redraw even at the limit
+    program.viewState.speedShift = 0;
     Tap(ScanCode::KeypadMinus);
     HandleKeys();
-    EXPECT_EQ(viewState.speedShift, 0);
-    viewState.speedShift = 12;
+    EXPECT_EQ(program.viewState.speedShift, 0);
+    program.viewState.speedShift = 12;
     Press(ScanCode::KeypadPlus);
     for (int pass = 0; pass < 4; ++pass) {
         Press(ScanCode::KeypadPlus);  // the keyboard's repeats
         HandleKeys();
     }
-    EXPECT_EQ(viewState.speedShift, 13);
+    EXPECT_EQ(program.viewState.speedShift, 13);
     // With the largest shift the climb step is 32 units.
-    viewState.speedShift = 21;
-    viewState.y = 0;
+    program.viewState.speedShift = 21;
+    program.viewState.y = 0;
     Tap(ScanCode::Q);
     HandleKeys();
-    EXPECT_EQ(viewState.y, 0x200000);
+    EXPECT_EQ(program.viewState.y, 0x200000);
 }
 
 TEST_F(KeyCommandsTest, TogglesActOncePerPhysicalPressWhileHeld) {
@@ -167,107 +157,108 @@ TEST_F(KeyCommandsTest, TogglesActOncePerPhysicalPressWhileHeld) {
         Press(ScanCode::KeypadStar);
         HandleKeys();
     }
-    EXPECT_EQ(viewState.labelsOn, 0);
-    EXPECT_EQ(viewState.sideFacesOn, 0);
+    EXPECT_EQ(program.viewState.labelsOn, 0);
+    EXPECT_EQ(program.viewState.sideFacesOn, 0);
     Release(ScanCode::Del);
     Tap(ScanCode::Del);
     HandleKeys();
-    EXPECT_EQ(viewState.labelsOn, 1);
+    EXPECT_EQ(program.viewState.labelsOn, 1);
 }
 
 TEST_F(KeyCommandsTest, TurningTurnsTheOffsetWithTheYaw) {
-    viewState.x = 100 * 65536;
-    viewState.z = 0;
+    program.viewState.x = 100 * 65536;
+    program.viewState.z = 0;
     Tap(ScanCode::Right);
     HandleKeys();
-    EXPECT_EQ(viewState.yaw, 1);
+    EXPECT_EQ(program.viewState.yaw, 1);
     // sin 1 = 101, cos 1 = 16384: x keeps 100.0, z = 100.0 x 101 / 16384.
-    EXPECT_EQ(viewState.x, 100 * 65536);
-    EXPECT_EQ(viewState.z, (100 * 65536 * 101) >> 14);
-    EXPECT_EQ(viewState.redrawNeeded, 1);
+    EXPECT_EQ(program.viewState.x, 100 * 65536);
+    EXPECT_EQ(program.viewState.z, (100 * 65536 * 101) >> 14);
+    EXPECT_EQ(program.viewState.redrawNeeded, 1);
     Tap(ScanCode::Left);
     HandleKeys();
-    EXPECT_EQ(viewState.yaw, 0);
+    EXPECT_EQ(program.viewState.yaw, 0);
     // Products round toward minus infinity, and a one-unit turn does not keep lengths exactly:
     // x = 6553600 - floor(40400 x -101 / 16384) = 6553600 + 250.
-    EXPECT_EQ(viewState.x, 100 * 65536 + 250);
-    EXPECT_EQ(viewState.z, 0);
+    EXPECT_EQ(program.viewState.x, 100 * 65536 + 250);
+    EXPECT_EQ(program.viewState.z, 0);
 }
 
 TEST_F(KeyCommandsTest, HeldRightTurnsOneStepPerPassAndThreeWithCtrl) {
     Press(ScanCode::Right);
     for (int pass = 0; pass < 4; ++pass) HandleKeys();
-    EXPECT_EQ(viewState.yaw, 4);
+    EXPECT_EQ(program.viewState.yaw, 4);
     Press(ScanCode::Ctrl);
     HandleKeys();
-    EXPECT_EQ(viewState.yaw, 7);
+    EXPECT_EQ(program.viewState.yaw, 7);
 }
 
 TEST_F(KeyCommandsTest, LeftAndRightTogetherTurnNothingAndAreForgotten) {
-    viewState.x = 5 * 65536;
+    program.viewState.x = 5 * 65536;
     Press(ScanCode::Left);
     Press(ScanCode::Right);
     HandleKeys();
-    EXPECT_EQ(viewState.yaw, 0);
-    EXPECT_EQ(viewState.x, 5 * 65536);
-    EXPECT_EQ(viewState.redrawNeeded, 0);
-    EXPECT_EQ(keyStateTable[ScanCode::Left].load(), 0);
-    EXPECT_EQ(keyStateTable[ScanCode::Right].load(), 0);
+    EXPECT_EQ(program.viewState.yaw, 0);
+    EXPECT_EQ(program.viewState.x, 5 * 65536);
+    EXPECT_EQ(program.viewState.redrawNeeded, 0);
+    EXPECT_EQ(program.keyStateTable[ScanCode::Left], 0);
+    EXPECT_EQ(program.keyStateTable[ScanCode::Right], 0);
     HandleKeys();  // still physically down, but no new make code: nothing
-    EXPECT_EQ(viewState.yaw, 0);
+    EXPECT_EQ(program.viewState.yaw, 0);
     Press(ScanCode::Right);  // the keyboard's next make code
     HandleKeys();
-    EXPECT_EQ(viewState.yaw, 1);
+    EXPECT_EQ(program.viewState.yaw, 1);
 }
 
 TEST_F(KeyCommandsTest, BackspaceTwiceRestoresThePositionExactly) {
-    viewState.x = 0x12345;
-    viewState.z = static_cast<int32_t>(0x80000000u);  // negation wraps exactly
-    viewState.yaw = 7;
+    program.viewState.x = 0x12345;
+    program.viewState.z = static_cast<int32_t>(0x80000000u);  // negation wraps exactly
+    program.viewState.yaw = 7;
     for (int i = 0; i < 2; ++i) {
         Tap(ScanCode::Backspace);
         HandleKeys();
     }
-    EXPECT_EQ(viewState.x, 0x12345);
-    EXPECT_EQ(viewState.z, static_cast<int32_t>(0x80000000u));
-    EXPECT_EQ(viewState.yaw, 7 + 1024);
+    EXPECT_EQ(program.viewState.x, 0x12345);
+    EXPECT_EQ(program.viewState.z, static_cast<int32_t>(0x80000000u));
+    EXPECT_EQ(program.viewState.yaw, 7 + 1024);
 }
 
 TEST_F(KeyCommandsTest, CommandsActInTableOrderWithinOnePass) {
     // Enter resets the cruise speed, then Up later in the table sets it again.
-    viewState.cruiseSpeed = 12345;
+    program.viewState.cruiseSpeed = 12345;
     Tap(ScanCode::Enter);
     Tap(ScanCode::Up);
     HandleKeys();
-    EXPECT_EQ(viewState.cruiseSpeed, -4096);
+    EXPECT_EQ(program.viewState.cruiseSpeed, -4096);
     // Enter then V: the default view, then stepped.
     Tap(ScanCode::V);
     Tap(ScanCode::Enter);
     HandleKeys();
-    EXPECT_EQ(viewState.x, -100 * 65536 + 65536);
+    EXPECT_EQ(program.viewState.x, -100 * 65536 + 65536);
 }
 
 TEST_F(KeyCommandsTest, SAndTheHandOversNeverAskForARedraw) {
-    viewState.cruiseSpeed = -4096;
+    program.viewState.cruiseSpeed = -4096;
     Tap(ScanCode::S);
     HandleKeys();
-    EXPECT_EQ(viewState.cruiseSpeed, 0);
-    Tap(ScanCode::F1);  // no help file here: nothing happens
+    EXPECT_EQ(program.viewState.cruiseSpeed, 0);
+    Tap(ScanCode::F1);     // no help file here: nothing happens
     Tap(ScanCode::Space);  // nothing selected: a beep
     HandleKeys();
-    EXPECT_EQ(viewState.redrawNeeded, 0);
+    EXPECT_EQ(program.viewState.redrawNeeded, 0);
     EXPECT_FALSE(IsPressPending(ScanCode::F1));
     EXPECT_FALSE(IsPressPending(ScanCode::Space));
     Press(ScanCode::Ctrl);
     HandleKeys();
-    EXPECT_EQ(viewState.fast, 1);
-    EXPECT_EQ(viewState.redrawNeeded, 0);
+    EXPECT_EQ(program.viewState.fast, 1);
+    EXPECT_EQ(program.viewState.redrawNeeded, 0);
 }
 
 TEST_F(KeyCommandsTest, HelpKeysChooseTheFileAndAreAllTaken) {
     WriteBytes(kEnglishHelpFile, "English\r\n");
-    WriteBytes(kFrenchHelpFile, "Fran\x87" "ais\r\n");
-    platform::SetVideoMode(platform::kGraphicsMode);
+    WriteBytes(kFrenchHelpFile,
+               "Fran\x87"
+               "ais\r\n");
     struct Case {
         std::vector<uint8_t> keys;
         char firstCharacter;
@@ -277,19 +268,12 @@ TEST_F(KeyCommandsTest, HelpKeysChooseTheFileAndAreAllTaken) {
                           {{ScanCode::F1}, 'E'},
                           {{ScanCode::H, ScanCode::F2}, 'F'}};
     for (const Case& c : cases) {
-        platform::RunOptions options;
-        options.keyScript = "Esc\n";
-        platform::ShutDownMachine(0);
-        platform::StartMachine(options);
-        LoadProgramImage();
-        InstallHandlers();
-        ReserveWorkingMemory();
-        PrepareBuffers();
-        platform::SetVideoMode(platform::kGraphicsMode);
+        StartFresh();
         for (uint8_t key : c.keys) Tap(key);
         HandleKeys();
         EXPECT_EQ(static_cast<char>(platform::detail::machine.text[0]), c.firstCharacter);
-        for (uint8_t key : {ScanCode::F1, ScanCode::F2, ScanCode::H}) EXPECT_FALSE(IsPressPending(key));
+        for (uint8_t key : {ScanCode::F1, ScanCode::F2, ScanCode::H})
+            EXPECT_FALSE(IsPressPending(key));
         EXPECT_FALSE(IsPressPending(ScanCode::Esc));  // the help took the key that closed it
     }
 }

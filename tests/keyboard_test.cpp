@@ -1,23 +1,25 @@
 // Key states through the keyboard handler and the two ways of taking a press; the timer tick and
 // the divide-error handler with its dump.
+#include "runtime/keyboard.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
 #include "render/fixed_point.h"
-#include "shell/divide_error.h"
-#include "shell/exit.h"
-#include "shell/interrupts.h"
-#include "shell/keyboard.h"
-#include "test_support.h"
+#include "runtime/divide_error.h"
+#include "runtime/exit.h"
+#include "runtime/program_state.h"
+#include "support/test_fixtures.h"
 
 namespace nuclide3d {
 namespace {
 
 using testing::ReadBytes;
-using testing::ScratchDirectory;
 using testing::WriteBytes;
 
-uint8_t State(uint8_t scanCode) { return keyStateTable[scanCode].load(); }
+uint8_t State(uint8_t scanCode) {
+    return program.keyStateTable[scanCode];
+}
 
 void Feed(std::initializer_list<uint8_t> bytes) {
     for (uint8_t byte : bytes) ApplyScanByte(byte);
@@ -40,21 +42,22 @@ TEST(KeyStates, HandlerTransitions) {
         {"release of an idle key", {0x90}, 0x10, 0},
     };
     for (const Case& c : cases) {
-        ResetKeyStates();
+        ResetProgramState();
         for (uint8_t byte : c.bytes) ApplyScanByte(byte);
         EXPECT_EQ(State(c.scanCode), c.expected) << c.what;
     }
 }
 
 TEST(KeyStates, BytesWithoutAnEntryChangeNothing) {
-    ResetKeyStates();
+    ResetProgramState();
     for (int byte = 0x70; byte <= 0x7F; ++byte) ApplyScanByte(static_cast<uint8_t>(byte));
     for (int byte = 0xE0; byte <= 0xFF; ++byte) ApplyScanByte(static_cast<uint8_t>(byte));
-    for (int code = 0; code < kKeyCount; ++code) EXPECT_EQ(State(static_cast<uint8_t>(code)), 0) << code;
+    for (int code = 0; code < kKeyCount; ++code)
+        EXPECT_EQ(State(static_cast<uint8_t>(code)), 0) << code;
 }
 
 TEST(KeyStates, ConsumeOnceActsOncePerPhysicalPress) {
-    ResetKeyStates();
+    ResetProgramState();
     Feed({0x53});  // Del down
     ConsumeOnce(0x53);
     EXPECT_EQ(State(0x53), 2);
@@ -70,7 +73,7 @@ TEST(KeyStates, ConsumeOnceActsOncePerPhysicalPress) {
 }
 
 TEST(KeyStates, ConsumeRepeatingActsWhileHeld) {
-    ResetKeyStates();
+    ResetProgramState();
     Feed({0x10});
     for (int pass = 0; pass < 3; ++pass) {
         ASSERT_TRUE(IsPressPending(0x10));
@@ -83,43 +86,31 @@ TEST(KeyStates, ConsumeRepeatingActsWhileHeld) {
     EXPECT_EQ(State(0x10), 0);
 }
 
-TEST(KeyStates, HandlerReadsTheDataPortThroughTheVector) {
+using KeyboardVector = testing::EngineTest;
+
+TEST_F(KeyboardVector, HandlerReadsTheDataPortThroughTheVector) {
     // A poll delivers the script's bytes to whatever the keyboard vector holds.
-    platform::RunOptions options;
-    options.keyScript = "+Q\n";
-    platform::StartMachine(options);
-    ResetKeyStates();
-    InstallHandlers();
+    StartEngine("+Q\n");
     EXPECT_EQ(platform::PollInput(), nullptr);
     EXPECT_EQ(State(0x10), 3);
-    RestoreHandlers();
-    platform::ShutDownMachine(0);
 }
 
-class DivideErrorTest : public ::testing::Test {
-protected:
+class DivideErrorTest : public testing::EngineTest {
+   protected:
     platform::RunResult Fault() {
-        platform::StartMachine(platform::RunOptions{});
-        machineTakenOver = true;
-        InstallHandlers();
-        faultRecord = FaultRecord{};
+        StartEngine("");
+        FaultRecord& record = program.faultRecord;
         for (int point = 0; point < 3; ++point) {
             for (int axis = 0; axis < 3; ++axis) {
-                faultRecord.clippingScratch[point][axis] = 0x01020304 * (point * 3 + axis + 1);
+                record.clippingScratch[point][axis] = 0x01020304 * (point * 3 + axis + 1);
             }
         }
-        faultRecord.projectionHandOff = kHandOffContinue;
-        faultRecord.cornersBehind = 2;
-        int code = -1;
-        try {
+        record.projectionHandOff = kHandOffContinue;
+        record.cornersBehind = 2;
+        return RunToEnd([] {
             DivideFault(FaultSite::Projection, WorkingValues{0xA1B2C3D4u, 0x0308});
-        } catch (const platform::ProcessExit& exit) {
-            code = exit.code;
-        }
-        machineTakenOver = false;
-        return platform::ShutDownMachine(code);
+        });
     }
-    ScratchDirectory directory_;
 };
 
 TEST_F(DivideErrorTest, WithoutAnErrorFileItBeepsAndEndsAndCreatesNothing) {
@@ -157,17 +148,9 @@ TEST_F(DivideErrorTest, TheDumpReplacesTheFirst46BytesOfAnExistingFile) {
 }
 
 TEST_F(DivideErrorTest, AZeroScaleFaultsThroughTheHandler) {
-    platform::StartMachine(platform::RunOptions{});
-    machineTakenOver = true;
-    InstallHandlers();
-    int code = -1;
-    try {
-        ConvertGridCoordinate(40, 0, FaultSite::NeutronScaleOfSelection);
-    } catch (const platform::ProcessExit& exit) {
-        code = exit.code;
-    }
-    machineTakenOver = false;
-    const platform::RunResult result = platform::ShutDownMachine(code);
+    StartEngine("");
+    const platform::RunResult result =
+        RunToEnd([] { ConvertGridCoordinate(40, 0, FaultSite::NeutronScaleOfSelection); });
     EXPECT_EQ(result.exitCode, 255);
     EXPECT_EQ(result.output, "\aDivide by 0 error.");
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include "support/test_fixtures.h"
 
 namespace nuclide3d {
 namespace {
@@ -25,9 +25,9 @@ testing::ChartDescription NineColumns() {
     chart.defaultZ = 24;
     chart.defaultY = 30;
     chart.defaultPitch = -256;
-    chart.entries.clear();
+    chart.columns.clear();
     for (int16_t z = 10; z <= 30; z += 10) {
-        for (int16_t x = 10; x <= 30; x += 10) chart.entries.push_back({x, 0, z, 1});
+        for (int16_t x = 10; x <= 30; x += 10) chart.columns.push_back({x, 0, z, 1});
     }
     return chart;
 }

@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "label_fixture.h"
+#include "support/test_fixtures.h"
 
 namespace nuclide3d {
 namespace {
@@ -24,7 +24,7 @@ constexpr int kFaceTop = 36;
 constexpr int kFaceLeft = 96;
 constexpr int kFaceSize = 128;
 
-class LabelMapper : public LabelFixture {
+class LabelMapper : public testing::LabelFixture {
    protected:
     // The spans of the face from above, as the fill would store them.
     void StoreFaceSpans() {
@@ -109,14 +109,14 @@ TEST_F(LabelMapper, RowsOffTheScreenEdgesDrawAndPickNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE("span " + std::to_string(c.sideA) + ", " + std::to_string(c.sideB));
         frame.fill(0);
-        selectedNuclide = {0, 0};
+        program.selectedNuclide = {0, 0};
         StoreSpan(0, c.sideA, c.sideB);
         DrawLabelPolygon(FaceFromAbove({30, 26}, 0x20), 100, 100);
         for (int col = 0; col < kWidth; ++col) {
             EXPECT_EQ(Pixel(100, col) != 0, col >= c.left && col <= c.right) << "column " << col;
         }
-        EXPECT_EQ(selectedNuclide.x, c.picks ? 30 : 0);
-        EXPECT_EQ(selectedNuclide.z, c.picks ? 26 : 0);
+        EXPECT_EQ(program.selectedNuclide.x, c.picks ? 30 : 0);
+        EXPECT_EQ(program.selectedNuclide.z, c.picks ? 26 : 0);
     }
 }
 
@@ -125,26 +125,26 @@ TEST_F(LabelMapper, CentreTestLooksAtTheSpanOfRowHundredOnly) {
     for (int i = 0; i < 5; ++i) StoreSpan(i, 140 + 5 * i, 170 - 5 * i);  // rows 98 to 102
     Pixel(100, 160) = 0x77;  // a nearer face already covers the centre
     DrawLabelPolygon(FaceFromAbove({30, 26}, 0x20), 98, 102);
-    EXPECT_EQ(selectedNuclide.x, 30);
-    EXPECT_EQ(selectedNuclide.z, 26);
+    EXPECT_EQ(program.selectedNuclide.x, 30);
+    EXPECT_EQ(program.selectedNuclide.z, 26);
     EXPECT_EQ(Pixel(100, 160), 0x77);
     const int widths[5] = {31, 21, 11, 1, 11};  // the last span is stored right to left
     for (int i = 0; i < 5; ++i) EXPECT_EQ(DrawnInRow(98 + i), widths[i]) << "row " << 98 + i;
 
     // On row 99 the span covers the centre too, but only row 100 picks.
-    selectedNuclide = {0, 0};
+    program.selectedNuclide = {0, 0};
     StoreSpan(0, 100, 200);
     DrawLabelPolygon(FaceFromAbove({30, 26}, 0x20), 99, 99);
-    EXPECT_EQ(selectedNuclide.x, 0);
-    EXPECT_EQ(selectedNuclide.z, 0);
+    EXPECT_EQ(program.selectedNuclide.x, 0);
+    EXPECT_EQ(program.selectedNuclide.z, 0);
 }
 
 TEST_F(LabelMapper, FirstPickOfTheFrameStays) {
-    selectedNuclide = {5, 6};
+    program.selectedNuclide = {5, 6};
     StoreFaceSpans();
     DrawLabelPolygon(FaceFromAbove({30, 26}, 0x20), kFaceTop, kFaceTop + kFaceSize - 1);
-    EXPECT_EQ(selectedNuclide.x, 5);
-    EXPECT_EQ(selectedNuclide.z, 6);
+    EXPECT_EQ(program.selectedNuclide.x, 5);
+    EXPECT_EQ(program.selectedNuclide.z, 6);
 }
 
 TEST_F(LabelMapper, PixelsAlreadyDrawnAreKept) {
@@ -165,7 +165,7 @@ TEST_F(LabelMapper, TexelZeroLeavesThePixelEmpty) {
 
 // Pixels whose hit point cannot be divided out show the bare face colour.
 TEST_F(LabelMapper, UnmappablePixelsShowTheFaceColour) {
-    chartHeader.projectionShift = 0;
+    program.chartHeader.projectionShift = 0;
     StoreSpan(0, 150, 170);
     // Edges along one line: the denominator is 0 at every pixel.
     const LabelFace flat{0x20, {1, 1}, {kUnit, kUnit, kUnit}, {0, 65536, 0}, {0, 65536, 0}};

@@ -7,12 +7,12 @@
 
 #include "data/element_symbols.h"
 #include "data/label_font.h"
-#include "label_fixture.h"
+#include "support/test_fixtures.h"
 
 namespace nuclide3d {
 namespace {
 
-using LabelTexture = LabelFixture;
+using LabelTexture = testing::LabelFixture;
 
 // What a texel must hold, worked out backwards from the texel to the glyph pixel that covers it.
 uint8_t ExpectedTexel(uint8_t colour, int protons, int mass, int row, int column) {
@@ -66,8 +66,8 @@ TEST_F(LabelTexture, MatchesTheGlyphsTexelForTexel) {
 
 // The neutron: N = 1 comes from grid x 2 with a dividing scale, Z = 0 from a multiplying one.
 TEST_F(LabelTexture, NeutronShowsSmallNOnTheRightAndTheDigitOne) {
-    chartHeader.neutronScale = 2;
-    chartHeader.protonScale = -3;
+    program.chartHeader.neutronScale = 2;
+    program.chartHeader.protonScale = -3;
     const NuclideNumbers numbers = LabelNumbers({2, 0});
     EXPECT_EQ(numbers.neutrons, 1);
     EXPECT_EQ(numbers.protons, 0);
@@ -134,8 +134,8 @@ TEST_F(LabelTexture, NumbersFollowTheScaleRule) {
         {1, 1, {30000, 30000}, {30000, 30000, -5536}},  // A wraps at 16 bits
     };
     for (const auto& c : cases) {
-        chartHeader.neutronScale = c.neutronScale;
-        chartHeader.protonScale = c.protonScale;
+        program.chartHeader.neutronScale = c.neutronScale;
+        program.chartHeader.protonScale = c.protonScale;
         const NuclideNumbers numbers = LabelNumbers(c.position);
         EXPECT_EQ(numbers.neutrons, c.expected.neutrons);
         EXPECT_EQ(numbers.protons, c.expected.protons);

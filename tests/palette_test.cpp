@@ -1,15 +1,16 @@
 // The palette: background, ramps toward black or toward white, table order and wrap of ramp
 // numbers.
+#include "chart/palette.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "chart/chart_tables.h"
-#include "chart/palette.h"
 #include "platform/harness.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
-#include "shell/program_area.h"
+#include "runtime/program_area.h"
+#include "runtime/program_state.h"
 
 namespace nuclide3d {
 namespace {
@@ -17,22 +18,26 @@ namespace {
 using Rgb = std::array<int, 3>;
 
 class PaletteTest : public ::testing::Test {
-protected:
+   protected:
     void Program(std::vector<ColourRamp> ramps) {
         platform::StartMachine(platform::RunOptions{});
+        ResetProgramState();
         platform::SetVideoMode(platform::kGraphicsMode);
         std::memcpy(defaultPalette_, platform::detail::machine.dac, sizeof defaultPalette_);
-        chartHeader.rampCount = static_cast<uint16_t>(ramps.size());
+        program.chartHeader.rampCount = static_cast<uint16_t>(ramps.size());
         if (!ramps.empty()) {
-            std::memcpy(spanStorage.bytes, ramps.data(), ramps.size() * sizeof(ColourRamp));
+            std::memcpy(program.spanStorage.bytes, ramps.data(), ramps.size() * sizeof(ColourRamp));
         }
         ProgramPalette();
         std::memcpy(dac_, platform::detail::machine.dac, sizeof dac_);
         platform::ShutDownMachine(0);
     }
-    Rgb Entry(int index) const { return {dac_[index * 3], dac_[index * 3 + 1], dac_[index * 3 + 2]}; }
+    Rgb Entry(int index) const {
+        return {dac_[index * 3], dac_[index * 3 + 1], dac_[index * 3 + 2]};
+    }
     Rgb DefaultEntry(int index) const {
-        return {defaultPalette_[index * 3], defaultPalette_[index * 3 + 1], defaultPalette_[index * 3 + 2]};
+        return {defaultPalette_[index * 3], defaultPalette_[index * 3 + 1],
+                defaultPalette_[index * 3 + 2]};
     }
     uint8_t dac_[768];
     uint8_t defaultPalette_[768];
@@ -73,9 +78,9 @@ TEST_F(PaletteTest, EmptyTableSetsOnlyTheBackground) {
 
 TEST_F(PaletteTest, LaterEntriesWinAndRampNumbersWrap) {
     Program({{4, 63, 63, 63}, {4, 0, 63, 0}, {16, 63, 0, 0}, {17, 0, 0, 63}});
-    EXPECT_EQ(Entry(64), (Rgb{0, 59, 0}));   // the second entry for ramp 4
-    EXPECT_EQ(Entry(0), (Rgb{59, 0, 0}));    // ramp 16 is block 0 and overwrites the background
-    EXPECT_EQ(Entry(16), (Rgb{0, 0, 59}));   // ramp 17 is block 1
+    EXPECT_EQ(Entry(64), (Rgb{0, 59, 0}));  // the second entry for ramp 4
+    EXPECT_EQ(Entry(0), (Rgb{59, 0, 0}));   // ramp 16 is block 0 and overwrites the background
+    EXPECT_EQ(Entry(16), (Rgb{0, 0, 59}));  // ramp 17 is block 1
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <memory>
 #include <new>
 
-#include "render_chart_layout.h"
-#include "render_test_support.h"
+#include "render/redraw.h"
+#include "support/test_fixtures.h"
 
 namespace {
 
@@ -55,13 +55,14 @@ TEST_F(RedrawAllocation, CounterSeesAnAllocation) {
 }
 
 TEST_F(RedrawAllocation, RedrawAllocatesNothing) {
-    StartWithBytes(layout::ChartFileBytes(layout::NuclideBand()));
-    const layout::View views[] = {layout::WholeChart(), layout::LowCloseUp(), layout::Grazing()};
+    StartWith(support::NuclideBand());
+    const support::View views[] = {support::WholeChart(), support::LowCloseUp(),
+                                   support::Grazing()};
     Look(views[0].x, views[0].y, views[0].z, views[0].yaw, views[0].pitch);
     DrawFrame();  // warm-up
     countingAllocations = true;
     allocationsCounted = 0;
-    for (const layout::View& v : views) {
+    for (const support::View& v : views) {
         Look(v.x, v.y, v.z, v.yaw, v.pitch);
         DrawFrame();
     }

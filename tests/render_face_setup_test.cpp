@@ -6,8 +6,8 @@
 
 #include "render/face_setup.h"
 #include "render/visibility_pass.h"
-#include "render_test_support.h"
-#include "shell/divide_error.h"
+#include "runtime/divide_error.h"
+#include "support/test_fixtures.h"
 
 namespace nuclide3d::testing {
 namespace {
@@ -23,7 +23,7 @@ std::vector<Captured> captured;
 
 void Capture(const FacePiece& piece, PieceKind kind) {
     Captured c{piece, kind, {}};
-    std::memcpy(c.scratch, faultRecord.clippingScratch, sizeof c.scratch);
+    std::memcpy(c.scratch, program.faultRecord.clippingScratch, sizeof c.scratch);
     captured.push_back(c);
 }
 
@@ -75,7 +75,7 @@ TEST(Clipping, CornersBehindDecideThePieces) {
         }
         captured.clear();
         ClipAndHandOn(corners, Capture);
-        EXPECT_EQ(faultRecord.cornersBehind, behind);
+        EXPECT_EQ(program.faultRecord.cornersBehind, behind);
         ASSERT_EQ(captured.size(), c.pieces) << behind << " behind";
         for (const Captured& piece : captured) {
             for (const CameraPoint& p : piece.piece.corner) EXPECT_GE(p.z, kUnit);
@@ -178,9 +178,10 @@ class FaceValues : public RenderMachine {
    protected:
     void SetUp() override {
         SmallChart chart;
-        chart.columns.push_back(Column{32, 0, 48, 3, 1, 2});
-        chart.columns.push_back(Column{48, -16, 48, 3});  // higher: the +x wall takes ramp 3
-        chart.columns.push_back(Column{32, 8, 64, 7});    // lower: the +z wall takes the own ramp
+        chart.columns.push_back(ChartColumn{32, 0, 48, 3, 1, 2});
+        chart.columns.push_back(ChartColumn{48, -16, 48, 3});  // higher: the +x wall takes ramp 3
+        chart.columns.push_back(
+            ChartColumn{32, 8, 64, 7});  // lower: the +z wall takes the own ramp
         StartWith(chart);
         Look(0, 0, 0, 0, 0);
         ComputeRotationTerms(0, 0);
@@ -188,7 +189,7 @@ class FaceValues : public RenderMachine {
 };
 
 TEST_F(FaceValues, ColourLabelFlagAndPickCandidateFollowTheKind) {
-    viewState.labelsOn = 1;
+    program.viewState.labelsOn = 1;
     CameraPoint corners[4];
     struct Case {
         uint16_t id;
@@ -200,21 +201,21 @@ TEST_F(FaceValues, ColourLabelFlagAndPickCandidateFollowTheKind) {
         {1, 48, 1, {32, 48}}, {2, 50, 0, {0, 0}}, {3, 52, 0, {0, 0}}, {9, 112, 1, {32, 64}}};
     for (const Case& c : cases) {
         SetUpFace(c.id, corners);
-        EXPECT_EQ(faceBeingDrawn.colour, c.colour) << c.id;
-        EXPECT_EQ(faceBeingDrawn.labelled, c.labelled) << c.id;
-        EXPECT_EQ(faceBeingDrawn.pickCandidate.x, c.candidate.x) << c.id;
-        EXPECT_EQ(faceBeingDrawn.pickCandidate.z, c.candidate.z) << c.id;
+        EXPECT_EQ(program.faceBeingDrawn.colour, c.colour) << c.id;
+        EXPECT_EQ(program.faceBeingDrawn.labelled, c.labelled) << c.id;
+        EXPECT_EQ(program.faceBeingDrawn.pickCandidate.x, c.candidate.x) << c.id;
+        EXPECT_EQ(program.faceBeingDrawn.pickCandidate.z, c.candidate.z) << c.id;
     }
-    viewState.labelsOn = 0;
+    program.viewState.labelsOn = 0;
     SetUpFace(1, corners);
-    EXPECT_EQ(faceBeingDrawn.labelled, 0);
-    EXPECT_EQ(faceBeingDrawn.pickCandidate.x, 32);
+    EXPECT_EQ(program.faceBeingDrawn.labelled, 0);
+    EXPECT_EQ(program.faceBeingDrawn.pickCandidate.x, 32);
 }
 
 TEST_F(FaceValues, CornersFollowTheFaceTableWithCameraOffsetAfterYaw) {
-    viewState.x = WholeUnits(-32);
-    viewState.y = WholeUnits(10) + 0x8000;  // 10.5
-    viewState.z = WholeUnits(-40);
+    program.viewState.x = WholeUnits(-32);
+    program.viewState.y = WholeUnits(10) + 0x8000;  // 10.5
+    program.viewState.z = WholeUnits(-40);
     CameraPoint corners[4];
     SetUpFace(2, corners);  // the +x wall of record 0: plane x = 48, from height -16 to 0
     EXPECT_EQ(corners[0], At(16 * kUnit, -16 * kUnit + 10 * kUnit + kUnit / 2, 8 * kUnit));
@@ -227,17 +228,17 @@ TEST_F(FaceValues, CornersFollowTheFaceTableWithCameraOffsetAfterYaw) {
 }
 
 TEST_F(FaceValues, LabelVectorsAreTheSameWhetherTheFaceIsClippedOrNot) {
-    viewState.labelsOn = 1;
+    program.viewState.labelsOn = 1;
     CameraPoint corners[4];
     const int16_t cameraZ[] = {-10, -56, -60};  // in front, one edge behind, mostly behind
     for (int16_t z : cameraZ) {
-        viewState.z = WholeUnits(z);
+        program.viewState.z = WholeUnits(z);
         SetUpFace(1, corners);
         captured.clear();
         ClipAndHandOn(corners, Capture);
-        EXPECT_EQ(faceBeingDrawn.labelEdgeU, At(16 * kUnit, 0, 0)) << z;
-        EXPECT_EQ(faceBeingDrawn.labelEdgeV, At(0, 0, -16 * kUnit)) << z;
-        EXPECT_EQ(faceBeingDrawn.labelOrigin, At(32 * kUnit, 0, (64 + z) * kUnit)) << z;
+        EXPECT_EQ(program.faceBeingDrawn.labelEdgeU, At(16 * kUnit, 0, 0)) << z;
+        EXPECT_EQ(program.faceBeingDrawn.labelEdgeV, At(0, 0, -16 * kUnit)) << z;
+        EXPECT_EQ(program.faceBeingDrawn.labelOrigin, At(32 * kUnit, 0, (64 + z) * kUnit)) << z;
     }
 }
 

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "render/pick.h"
-#include "render_test_support.h"
-#include "test_support.h"
+#include "render/redraw.h"
+#include "support/test_fixtures.h"
 
 namespace nuclide3d::testing {
 namespace {
@@ -17,7 +17,7 @@ class RenderFrame : public RenderMachine {
    protected:
     static void Look(int16_t x, int16_t y, int16_t z, int yaw, int pitch) {
         RenderMachine::Look(x, y, z, yaw, pitch);
-        viewState.labelsOn = 0;
+        program.viewState.labelsOn = 0;
     }
 };
 
@@ -25,7 +25,7 @@ class RenderFrame : public RenderMachine {
 // 4 pixels per unit, so its corners land 32 pixels either side of the centre.
 TEST_F(RenderFrame, SingleBoxFromAboveFillsItsSquareAndIsPicked) {
     SmallChart chart;
-    chart.columns.push_back(Column{16, 0, 32, 3});
+    chart.columns.push_back(ChartColumn{16, 0, 32, 3});
     StartWith(chart);
     Look(-24, 64, -40, 0, kStraightDown);
     DrawFrame();
@@ -38,8 +38,8 @@ TEST_F(RenderFrame, SingleBoxFromAboveFillsItsSquareAndIsPicked) {
         }
     }
     EXPECT_EQ(filled, 65 * 65);
-    EXPECT_EQ(selectedNuclide.x, 16);
-    EXPECT_EQ(selectedNuclide.z, 32);
+    EXPECT_EQ(program.selectedNuclide.x, 16);
+    EXPECT_EQ(program.selectedNuclide.z, 32);
 }
 
 // B's top is 32 units nearer than A's and covers columns 160 to 288; A's top would cover 128 to
@@ -47,8 +47,8 @@ TEST_F(RenderFrame, SingleBoxFromAboveFillsItsSquareAndIsPicked) {
 // is also the face picked at the centre.
 TEST_F(RenderFrame, NearerBoxHidesTheFartherWhateverTheTableOrder) {
     SmallChart chart;
-    chart.columns.push_back(Column{16, 0, 32, 3});    // A, 64 units down
-    chart.columns.push_back(Column{24, -32, 32, 5});  // B, 32 units down
+    chart.columns.push_back(ChartColumn{16, 0, 32, 3});    // A, 64 units down
+    chart.columns.push_back(ChartColumn{24, -32, 32, 5});  // B, 32 units down
     StartWith(chart);
     Look(-24, 64, -40, 0, kStraightDown);
     DrawFrame();
@@ -60,8 +60,8 @@ TEST_F(RenderFrame, NearerBoxHidesTheFartherWhateverTheTableOrder) {
             ASSERT_EQ(Pixel(column, row), expected) << column << "," << row;
         }
     }
-    EXPECT_EQ(selectedNuclide.x, 24);
-    EXPECT_EQ(selectedNuclide.z, 32);
+    EXPECT_EQ(program.selectedNuclide.x, 24);
+    EXPECT_EQ(program.selectedNuclide.z, 32);
 }
 
 // A floor 8 units below a level camera, 16 wide and 256 deep, starting 4 units behind the camera:
@@ -71,7 +71,7 @@ TEST_F(RenderFrame, NearerBoxHidesTheFartherWhateverTheTableOrder) {
 TEST_F(RenderFrame, FloorCrossingTheNearPlaneFillsTheVisibleWedge) {
     SmallChart chart;
     chart.cellDepth = 256;
-    chart.columns.push_back(Column{0, 0, 0, 2});
+    chart.columns.push_back(ChartColumn{0, 0, 0, 2});
     StartWith(chart);
     Look(-8, 8, -4, 0, 0);
     DrawFrame();
@@ -99,7 +99,7 @@ TEST_F(RenderFrame, FloorFarOffAxisAtTheNearPlaneStillFillsWholeRows) {
     SmallChart chart;
     chart.cellWidth = 320;
     chart.cellDepth = 256;
-    chart.columns.push_back(Column{0, 0, 0, 2});
+    chart.columns.push_back(ChartColumn{0, 0, 0, 2});
     StartWith(chart);
     Look(-160, 8, -4, 0, 0);
     DrawFrame();
@@ -128,7 +128,7 @@ TEST(RenderedProgram, SpaceOverAColumnChoosesItAndOverTheBackgroundBeeps) {
     chart.defaultZ = 40;
     chart.defaultY = 64;
     chart.defaultPitch = kStraightDown;
-    chart.entries = {{16, 0, 32, 1}};
+    chart.columns = {{16, 0, 32, 1}};
     WriteBytes("nuc.bin", ChartBytes(chart));
 
     const platform::RunResult shot = RunHeadless("Space\n");

@@ -9,8 +9,8 @@
 
 #include "platform/platform.h"
 #include "render/pick.h"
-#include "render_chart_layout.h"
-#include "render_test_support.h"
+#include "render/redraw.h"
+#include "support/test_fixtures.h"
 
 namespace nuclide3d::testing {
 namespace {
@@ -25,21 +25,21 @@ uint32_t Crc32(const uint8_t* bytes, size_t size) {
 }
 
 struct Scene {
-    layout::View view;
+    support::View view;
     uint32_t seed;
     uint8_t labelsOn;
     uint8_t sideFacesOn;
 };
 
 const Scene kScenes[] = {
-    {layout::WholeChart(), 0, 1, 1},
-    {layout::LowCloseUp(), 0, 1, 1},
-    {layout::Grazing(), 0, 1, 1},
-    {layout::ViewFrom("grazing-walls-off", -200, -150, -150, 160, -20), 0, 1, 0},
-    {layout::ViewFrom("turned-oblique", 3200, -800, -300, -156, -50), 0, 0, 1},
-    {layout::ViewFrom("from-below", 1416, 300, 700, 100, 200), 0, 1, 1},
-    {layout::ViewFrom("scrambled-whole", 1416, -2700, 952, 0, -256), 5, 1, 1},
-    {layout::ViewFrom("scrambled-inside", 1500, -30, 900, 150, -30), 5, 1, 1},
+    {support::WholeChart(), 0, 1, 1},
+    {support::LowCloseUp(), 0, 1, 1},
+    {support::Grazing(), 0, 1, 1},
+    {support::ViewFrom("grazing-walls-off", -200, -150, -150, 160, -20), 0, 1, 0},
+    {support::ViewFrom("turned-oblique", 3200, -800, -300, -156, -50), 0, 0, 1},
+    {support::ViewFrom("from-below", 1416, 300, 700, 100, 200), 0, 1, 1},
+    {support::ViewFrom("scrambled-whole", 1416, -2700, 952, 0, -256), 5, 1, 1},
+    {support::ViewFrom("scrambled-inside", 1500, -30, 900, 150, -30), 5, 1, 1},
 };
 
 std::string GoldenPath() {
@@ -77,21 +77,21 @@ TEST_F(GoldenFrames, LargerScenesDrawTheRecordedFrames) {
     uint32_t loadedSeed = 0xFFFFFFFFu;
     for (const Scene& scene : kScenes) {
         if (scene.seed != loadedSeed) {
-            if (loadedSeed != 0xFFFFFFFFu) platform::ShutDownMachine(0);
-            StartWithBytes(layout::ChartFileBytes(layout::NuclideBand(scene.seed)));
+            StartWith(support::NuclideBand(scene.seed));
             loadedSeed = scene.seed;
         }
         Look(scene.view.x, scene.view.y, scene.view.z, scene.view.yaw, scene.view.pitch);
-        viewState.labelsOn = scene.labelsOn;
-        viewState.sideFacesOn = scene.sideFacesOn;
+        program.viewState.labelsOn = scene.labelsOn;
+        program.viewState.sideFacesOn = scene.sideFacesOn;
         DrawFrame();
         char line[128];
         std::snprintf(line, sizeof line, "%s %08x %d %d", scene.view.name,
-                      Crc32(workingMemory.backBuffer, 64000), selectedNuclide.x, selectedNuclide.z);
+                      Crc32(program.workingMemory.backBuffer, 64000), program.selectedNuclide.x,
+                      program.selectedNuclide.z);
         rewritten << line << "\n";
         if (images != nullptr) {
             WritePicture(std::string(images) + "/" + scene.view.name + ".ppm",
-                         workingMemory.backBuffer);
+                         program.workingMemory.backBuffer);
         }
         if (!update) {
             EXPECT_EQ(recorded[scene.view.name], line) << "scene " << scene.view.name;

@@ -7,7 +7,7 @@
 #include "render/face_setup.h"
 #include "render/pick.h"
 #include "render/projection_fill.h"
-#include "render_test_support.h"
+#include "support/test_fixtures.h"
 
 namespace nuclide3d::testing {
 namespace {
@@ -40,12 +40,12 @@ class Fill : public RenderMachine {
    protected:
     void SetUp() override {
         SmallChart chart;
-        chart.columns.push_back(Column{16, 0, 16, 1});
+        chart.columns.push_back(ChartColumn{16, 0, 16, 1});
         StartWith(chart);
-        faceBeingDrawn = FaceBeingDrawn{};
-        faceBeingDrawn.colour = 7;
-        faceBeingDrawn.pickCandidate = GridPoint{5, 6};
-        selectedNuclide = GridPoint{0, 0};
+        program.faceBeingDrawn = FaceBeingDrawn{};
+        program.faceBeingDrawn.colour = 7;
+        program.faceBeingDrawn.pickCandidate = GridPoint{5, 6};
+        program.selectedNuclide = GridPoint{0, 0};
     }
     static void Quad(std::initializer_list<ScreenPoint> corners) {
         std::vector<ScreenPoint> p(corners);
@@ -57,7 +57,7 @@ class Fill : public RenderMachine {
     }
     static int CountColour(uint8_t colour) {
         int n = 0;
-        for (int i = 0; i < 64000; ++i) n += workingMemory.backBuffer[i] == colour;
+        for (int i = 0; i < 64000; ++i) n += program.workingMemory.backBuffer[i] == colour;
         return n;
     }
 };
@@ -99,7 +99,7 @@ TEST_F(Fill, RowsOutsideTheScreenAreCut) {
     EXPECT_EQ(CountColour(7), 200 * 11);
     EXPECT_EQ(Pixel(10, 0), 7);
     EXPECT_EQ(Pixel(20, 199), 7);
-    EXPECT_EQ(spanStorage.guardWord, kGuardMarker);
+    EXPECT_EQ(program.spanStorage.guardWord, kGuardMarker);
 }
 
 TEST_F(Fill, ColumnsOutsideTheScreenAreCut) {
@@ -118,25 +118,25 @@ TEST_F(Fill, ColumnsOutsideTheScreenAreCut) {
 TEST_F(Fill, FourPointsOnOneRowFillTheirSpanWithoutTheCentreTest) {
     Quad({{-5, 100}, {10, 100}, {3, 100}, {400, 100}});
     EXPECT_EQ(CountColour(7), 320);
-    EXPECT_TRUE(IsNoPick(selectedNuclide));
+    EXPECT_TRUE(IsNoPick(program.selectedNuclide));
     Quad({{330, 50}, {400, 50}, {320, 50}, {500, 50}});
     Quad({{-30, 51}, {-1, 51}, {-3, 51}, {-9, 51}});
     EXPECT_EQ(CountColour(7), 320);
 }
 
 TEST_F(Fill, OnlyEmptyPixelsAreWrittenAndColourZeroLeavesThemEmpty) {
-    faceBeingDrawn.colour = 0;
+    program.faceBeingDrawn.colour = 0;
     Rectangle(10, 50, 10, 50);
     EXPECT_EQ(CountColour(0), 64000);
-    faceBeingDrawn.colour = 9;
+    program.faceBeingDrawn.colour = 9;
     Rectangle(30, 70, 30, 70);
-    faceBeingDrawn.colour = 7;
+    program.faceBeingDrawn.colour = 7;
     Rectangle(10, 50, 10, 50);
     EXPECT_EQ(Pixel(40, 40), 9);  // the earlier face keeps its pixel
     EXPECT_EQ(Pixel(20, 20), 7);
     EXPECT_EQ(CountColour(9), 41 * 41);
     const std::vector<uint8_t> before = Frame();
-    faceBeingDrawn.colour = 3;
+    program.faceBeingDrawn.colour = 3;
     Rectangle(30, 50, 30, 50);  // wholly covered already
     EXPECT_EQ(Frame(), before);
 }
@@ -148,60 +148,56 @@ TEST_F(Fill, CentreTestLooksAtTheSpanOnRowOneHundred) {
     };
     const Case cases[] = {{150, 160, true}, {160, 170, true}, {161, 170, false}, {140, 159, false}};
     for (const Case& c : cases) {
-        selectedNuclide = GridPoint{0, 0};
+        program.selectedNuclide = GridPoint{0, 0};
         Rectangle(c.left, c.right, 95, 105);
-        EXPECT_EQ(!IsNoPick(selectedNuclide), c.picks) << c.left << ".." << c.right;
+        EXPECT_EQ(!IsNoPick(program.selectedNuclide), c.picks) << c.left << ".." << c.right;
     }
     // Not a pixel test: a face behind a nearer one still picks when its span covers the centre.
-    selectedNuclide = GridPoint{0, 0};
-    faceBeingDrawn.pickCandidate = GridPoint{9, 9};
+    program.selectedNuclide = GridPoint{0, 0};
+    program.faceBeingDrawn.pickCandidate = GridPoint{9, 9};
     Rectangle(100, 200, 99, 101);
-    EXPECT_EQ(selectedNuclide.x, 9);
+    EXPECT_EQ(program.selectedNuclide.x, 9);
 }
 
 TEST_F(Fill, WallPicksNothingAndLeavesThePickToALaterTopFace) {
-    faceBeingDrawn.pickCandidate = GridPoint{0, 0};
+    program.faceBeingDrawn.pickCandidate = GridPoint{0, 0};
     Rectangle(150, 170, 90, 110);
-    EXPECT_TRUE(IsNoPick(selectedNuclide));
-    faceBeingDrawn.pickCandidate = GridPoint{32, 48};
+    EXPECT_TRUE(IsNoPick(program.selectedNuclide));
+    program.faceBeingDrawn.pickCandidate = GridPoint{32, 48};
     Rectangle(100, 200, 80, 120);
-    EXPECT_EQ(selectedNuclide.x, 32);
-    EXPECT_EQ(selectedNuclide.z, 48);
-    faceBeingDrawn.pickCandidate = GridPoint{64, 64};
+    EXPECT_EQ(program.selectedNuclide.x, 32);
+    EXPECT_EQ(program.selectedNuclide.z, 48);
+    program.faceBeingDrawn.pickCandidate = GridPoint{64, 64};
     Rectangle(100, 200, 80, 120);
-    EXPECT_EQ(selectedNuclide.x, 32);  // the first pick of the frame stays
+    EXPECT_EQ(program.selectedNuclide.x, 32);  // the first pick of the frame stays
 }
 
-struct HandOff {
-    int calls = 0;
-    int first = -1;
-    int last = -1;
-};
-HandOff handOff;
-void RecordHandOff(int first, int last) {
-    ++handOff.calls;
-    handOff.first = first;
-    handOff.last = last;
-}
-
+// A labelled polygon of eight rows or more goes to the label mapper, which rebuilds the label
+// texture for it (the flat fill never touches the texture); smaller ones and unlabelled ones are
+// filled flat. With label vectors of zero no texel can be mapped, so the mapper too paints the
+// face colour, on the rows it was given.
 TEST_F(Fill, LabelledPolygonOfEightRowsGoesToTheLabelMapper) {
-    const LabelRowsDrawer original = drawLabelledRows;
-    drawLabelledRows = RecordHandOff;
-    handOff = HandOff{};
-    faceBeingDrawn.labelled = 1;
+    constexpr uint8_t kUntouched = 0xEE;
+    uint8_t* texture = program.workingMemory.labelTexture;
+    const auto mapped = [texture] { return texture[0] != kUntouched; };
+    std::memset(texture, kUntouched, kLabelTexels);
+    program.faceBeingDrawn.labelled = 1;
     Rectangle(10, 20, -5, 2);   // rows 0 to 2 after limiting: 3 rows
     Rectangle(10, 20, 40, 46);  // 7 rows
-    EXPECT_EQ(handOff.calls, 0);
+    EXPECT_FALSE(mapped());
     EXPECT_EQ(CountColour(7), 3 * 11 + 7 * 11);
     Rectangle(10, 20, 196, 230);  // rows 196 to 199: 4 rows
-    Rectangle(10, 20, 60, 67);    // 8 rows
-    EXPECT_EQ(handOff.calls, 1);
-    EXPECT_EQ(handOff.first, 60);
-    EXPECT_EQ(handOff.last, 67);
-    faceBeingDrawn.labelled = 0;
+    EXPECT_FALSE(mapped());
+    Rectangle(10, 20, 60, 67);  // 8 rows
+    EXPECT_TRUE(mapped());
+    EXPECT_EQ(texture[0], 7) << "the texture is rebuilt in the face colour";
+    for (int row = 58; row <= 69; ++row) {
+        EXPECT_EQ(Pixel(15, row), row >= 60 && row <= 67 ? 7 : 0) << row;
+    }
+    std::memset(texture, kUntouched, kLabelTexels);
+    program.faceBeingDrawn.labelled = 0;
     Rectangle(10, 20, 80, 100);
-    EXPECT_EQ(handOff.calls, 1);
-    drawLabelledRows = original;
+    EXPECT_FALSE(mapped());
 }
 
 // The same triangle given with its repeated corner in different places fills the same pixels,
@@ -215,7 +211,7 @@ TEST_F(Fill, TriangleFillsTheSamePixelsWhicheverCornerRepeats) {
         std::vector<uint8_t> frames[3];
         const ScreenPoint orders[3][4] = {{p, q, r, r}, {r, p, q, q}, {p, p, q, r}};
         for (int i = 0; i < 3; ++i) {
-            std::memset(workingMemory.backBuffer, 0, 64000);
+            std::memset(program.workingMemory.backBuffer, 0, 64000);
             FillQuad(orders[i]);
             frames[i] = Frame();
         }

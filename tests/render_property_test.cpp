@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "render/pick.h"
+#include "render/redraw.h"
 #include "render/visibility_pass.h"
-#include "render_chart_layout.h"
-#include "render_test_support.h"
+#include "support/test_fixtures.h"
 
 namespace nuclide3d::testing {
 namespace {
@@ -24,8 +24,8 @@ class RenderProperties : public RenderMachine {
     // label ink), each existing wall's shade 2 or 4.
     static std::set<uint8_t> ChartColours() {
         std::set<uint8_t> colours = {0};
-        for (uint16_t i = 0; i < recordCount; ++i) {
-            const FaceState& f = faceTable[i];
+        for (uint16_t i = 0; i < program.recordCount; ++i) {
+            const FaceState& f = program.faceTable[i];
             colours.insert(static_cast<uint8_t>(f.topRamp * 16));
             colours.insert(static_cast<uint8_t>(f.topRamp * 16 + 15));
             if (f.flags & HasWallX) colours.insert(static_cast<uint8_t>(f.wallXRamp * 16 + 2));
@@ -35,8 +35,8 @@ class RenderProperties : public RenderMachine {
     }
     static std::set<std::pair<int16_t, int16_t>> TopFaces() {
         std::set<std::pair<int16_t, int16_t>> places = {{0, 0}};
-        for (uint16_t i = 0; i < recordCount; ++i)
-            places.insert({chartTable[i].x, chartTable[i].z});
+        for (uint16_t i = 0; i < program.recordCount; ++i)
+            places.insert({program.chartTable[i].x, program.chartTable[i].z});
         return places;
     }
 
@@ -45,64 +45,65 @@ class RenderProperties : public RenderMachine {
     void CheckRandomViews(int views, uint32_t seed, int low, int high, int heightReach) {
         const std::set<uint8_t> colours = ChartColours();
         const std::set<std::pair<int16_t, int16_t>> tops = TopFaces();
-        uint8_t* slack = workingMemory.backBuffer + kFrameBytes;
+        uint8_t* slack = program.workingMemory.backBuffer + kFrameBytes;
         std::memset(slack, kPattern, kBlockBytes - kFrameBytes);
-        layout::Scrambler random{seed};
+        support::Scrambler random{seed};
         std::vector<uint8_t> first;
         int drawn = 0;
         for (int view = 0; view < views; ++view) {
-            const layout::View v = layout::ViewFrom("random", low + random.Below(high - low),
-                                                    random.Below(heightReach * 5 / 4) - heightReach,
-                                                    low + random.Below(high - low),
-                                                    random.Below(65536), random.Below(65536));
+            const support::View v = support::ViewFrom(
+                "random", low + random.Below(high - low),
+                random.Below(heightReach * 5 / 4) - heightReach, low + random.Below(high - low),
+                random.Below(65536), random.Below(65536));
             Look(v.x, v.y, v.z, v.yaw, v.pitch);
-            viewState.x += random.Below(65536);  // a fraction of a unit
-            viewState.labelsOn = static_cast<uint8_t>(random.Below(2));
-            viewState.sideFacesOn = static_cast<uint8_t>(random.Below(3) != 0);
+            program.viewState.x += random.Below(65536);  // a fraction of a unit
+            program.viewState.labelsOn = static_cast<uint8_t>(random.Below(2));
+            program.viewState.sideFacesOn = static_cast<uint8_t>(random.Below(3) != 0);
             DrawFrame();
             first = Frame();
-            const GridPoint pick = selectedNuclide;
+            const GridPoint pick = program.selectedNuclide;
             for (int i = 0; i < kFrameBytes; ++i) {
                 ASSERT_TRUE(colours.count(first[i]))
                     << "view " << view << " pixel " << i << " = " << int{first[i]};
             }
             for (int i = 0; i < kBlockBytes - kFrameBytes; ++i)
                 ASSERT_EQ(slack[i], kPattern) << view;
-            ASSERT_EQ(spanStorage.guardWord, kGuardMarker) << view;
+            ASSERT_EQ(program.spanStorage.guardWord, kGuardMarker) << view;
             ASSERT_TRUE(tops.count({pick.x, pick.z})) << view;
             DrawFrame();
             ASSERT_EQ(Frame(), first) << view;
-            ASSERT_EQ(selectedNuclide.x, pick.x);
-            ASSERT_EQ(selectedNuclide.z, pick.z);
-            drawn += visibleFaceCount > 0;
+            ASSERT_EQ(program.selectedNuclide.x, pick.x);
+            ASSERT_EQ(program.selectedNuclide.z, pick.z);
+            drawn += program.visibleFaceCount > 0;
         }
         EXPECT_GT(drawn, views / 4);  // the views really show the chart
     }
 };
 
 TEST_F(RenderProperties, RandomViewsOfAScrambledChart) {
-    StartWithBytes(layout::ChartFileBytes(layout::NuclideBand(99)));
+    StartWith(support::NuclideBand(99));
     CheckRandomViews(300, 1234, -500, 3300, 800);
 }
 
 // Columns scattered far apart with heights of all sizes: corners close to the near plane and far
 // off the view axis, and coordinates near the ends of their range.
 TEST_F(RenderProperties, RandomViewsOfFarFlungColumns) {
-    layout::LaidOutChart chart;
+    ChartDescription chart = support::NuclideBand();
+    chart.columns.clear();
     chart.cellWidth = 40;
     chart.cellDepth = 25;
     chart.projectionShift = 11;
-    layout::Scrambler random{77};
+    support::Scrambler random{77};
     for (int i = 0; i < 400; ++i) {
-        chart.columns.push_back(layout::LaidOutColumn{
-            static_cast<int16_t>(random.Below(16000) - 8000),
-            static_cast<int16_t>(random.Below(4000) - 2000),
-            static_cast<int16_t>(random.Below(16000) - 8000),
-            static_cast<uint8_t>(random.Below(16)),
-            static_cast<uint16_t>(random.Below(3) ? random.Below(400) : 0xFFFF),
-            static_cast<uint16_t>(random.Below(3) ? random.Below(400) : 0xFFFF)});
+        chart.columns.push_back(
+            ChartColumn{static_cast<int16_t>(random.Below(16000) - 8000),
+                        static_cast<int16_t>(random.Below(4000) - 2000),
+                        static_cast<int16_t>(random.Below(16000) - 8000),
+                        static_cast<uint8_t>(random.Below(16)),
+                        static_cast<uint16_t>(random.Below(3) ? random.Below(400) : 0xFFFF),
+                        static_cast<uint16_t>(random.Below(3) ? random.Below(400) : 0xFFFF)});
     }
-    StartWithBytes(layout::ChartFileBytes(chart));
+    StartWith(chart);
     CheckRandomViews(300, 4321, -8000, 8000, 2500);
 }
 

@@ -7,8 +7,9 @@
 
 #include "render/depth_sort.h"
 #include "render/depth_sort_reference.h"
+#include "render/redraw.h"
 #include "render/visibility_pass.h"
-#include "render_test_support.h"
+#include "support/test_fixtures.h"
 
 namespace nuclide3d::testing {
 namespace {
@@ -57,11 +58,11 @@ TEST_F(Visibility, InViewTestBoundaries) {
             << c.x << "," << c.y << "," << c.depth;
     }
     // A shift of 7 doubles the columns: |X| < 2D; rows stay |Y| < D.
-    chartHeader.projectionShift = 7;
+    program.chartHeader.projectionShift = 7;
     EXPECT_TRUE(IsInView(Point(99, 0, 50)));
     EXPECT_FALSE(IsInView(Point(100, 0, 50)));
     EXPECT_FALSE(IsInView(Point(0, 50, 50)));
-    chartHeader.projectionShift = 0;  // 160 / 1: |X| < 161 D
+    program.chartHeader.projectionShift = 0;  // 160 / 1: |X| < 161 D
     EXPECT_TRUE(IsInView(Point(16099, 100, 100)));
     EXPECT_FALSE(IsInView(Point(16100, 100, 100)));
 }
@@ -70,8 +71,8 @@ TEST_F(Visibility, InViewTestBoundaries) {
 TEST_F(Visibility, OddCellSizesFromASavedViewNeverBreakTheTest) {
     const int16_t sizes[] = {0, -1, -16, -32768, 32767, 16384};
     for (int16_t size : sizes) {
-        chartHeader.cellWidth = size;
-        chartHeader.cellDepth = size;
+        program.chartHeader.cellWidth = size;
+        program.chartHeader.cellDepth = size;
         for (int depth = -40; depth <= 40; ++depth) {
             IsInView(Point(5, 5, static_cast<int16_t>(depth)));
         }
@@ -79,8 +80,8 @@ TEST_F(Visibility, OddCellSizesFromASavedViewNeverBreakTheTest) {
         RunVisibilityPass();
     }
     Look(0, 0, 0, 0, 0);
-    chartHeader.cellWidth = 16;
-    chartHeader.cellDepth = 0;
+    program.chartHeader.cellWidth = 16;
+    program.chartHeader.cellDepth = 0;
     EXPECT_TRUE(IsInView(Point(0, 0, 0)));  // box of twice the width around the camera
     EXPECT_TRUE(IsInView(Point(0, 0, 1)));  // screen test from depth 1
     EXPECT_FALSE(IsInView(Point(1, 0, 1)));
@@ -92,30 +93,30 @@ TEST_F(Visibility, WallsAreExaminedOnlyWhereTheyExistAndWhileSideFacesAreOn) {
         Look(static_cast<int16_t>(random() % 120) - 90, static_cast<int16_t>(random() % 80) - 40,
              static_cast<int16_t>(random() % 120) - 90, static_cast<int>(random() % 1024),
              static_cast<int>(random() % 1024));
-        viewState.sideFacesOn = view % 2;
-        ComputeRotationTerms(viewState.yaw, viewState.pitch);
+        program.viewState.sideFacesOn = view % 2;
+        ComputeRotationTerms(program.viewState.yaw, program.viewState.pitch);
         RunVisibilityPass();
         uint32_t count = 0;
-        for (uint16_t i = 0; i < recordCount; ++i) {
-            const uint8_t flags = faceTable[i].flags;
-            const bool walls = viewState.sideFacesOn != 0;
+        for (uint16_t i = 0; i < program.recordCount; ++i) {
+            const uint8_t flags = program.faceTable[i].flags;
+            const bool walls = program.viewState.sideFacesOn != 0;
             ASSERT_FALSE((flags & WallXVisible) && !(walls && (flags & HasWallX)));
             ASSERT_FALSE((flags & WallZVisible) && !(walls && (flags & HasWallZ)));
             count += ((flags & TopVisible) != 0) + ((flags & WallXVisible) != 0) +
                      ((flags & WallZVisible) != 0);
         }
-        ASSERT_EQ(visibleFaceCount, count);
+        ASSERT_EQ(program.visibleFaceCount, count);
     }
     // Column 1 is the only one with a different height: walls exist only next to it.
-    EXPECT_TRUE(faceTable[0].flags & HasWallX);
-    EXPECT_FALSE(faceTable[2].flags & HasWallX);
-    EXPECT_FALSE(faceTable[0].flags & HasWallZ);
+    EXPECT_TRUE(program.faceTable[0].flags & HasWallX);
+    EXPECT_FALSE(program.faceTable[2].flags & HasWallX);
+    EXPECT_FALSE(program.faceTable[0].flags & HasWallZ);
 }
 
 TEST_F(Visibility, ViewWithNothingInFrontDrawsAnEmptyFrame) {
     Look(0, 0, -500, 0, 0);  // the chart lies 500 units behind the camera
     DrawFrame();
-    EXPECT_EQ(visibleFaceCount, 0);
+    EXPECT_EQ(program.visibleFaceCount, 0);
     EXPECT_EQ(Frame(), std::vector<uint8_t>(64000, 0));
 }
 
@@ -131,8 +132,10 @@ TEST_F(Visibility, FaceBudgetAndRecordLimitEndTheProgramOnlyPastTheirBounds) {
     const platform::RunResult result = platform::ShutDownMachine(255);
     EXPECT_EQ(result.output, "3D engine programmed by Orvandel.\r\n");
 
-    StartWith(SmallChart{{}, {}, 16, 16, 8, {Column{0, 0, 0, 1}}, {}});
-    recordCount = 15360;  // the gather checks the count before it reads a table
+    SmallChart one;
+    one.columns.push_back(ChartColumn{0, 0, 0, 1});
+    StartWith(one);
+    program.recordCount = 15360;  // the gather checks the count before it reads a table
     try {
         SortVisibleFaces();
         FAIL() << "15360 records were sorted";
@@ -146,15 +149,15 @@ class DepthSort : public RenderMachine {
     static constexpr int kRecords = 3000;
     void SetUp() override {
         SmallChart chart;
-        for (int i = 0; i < kRecords; ++i) chart.columns.push_back(Column{0, 0, 0, 1});
+        for (int i = 0; i < kRecords; ++i) chart.columns.push_back(ChartColumn{0, 0, 0, 1});
         StartWith(chart);
     }
     // Sets each face's visibility and distance directly; a distance below 0 marks it hidden.
     static void SetFaces(const std::vector<std::array<int, 3>>& distances) {
-        for (uint16_t i = 0; i < recordCount; ++i) faceTable[i].flags = 0;
+        for (uint16_t i = 0; i < program.recordCount; ++i) program.faceTable[i].flags = 0;
         uint32_t count = 0;
         for (size_t i = 0; i < distances.size(); ++i) {
-            FaceState& f = faceTable[i];
+            FaceState& f = program.faceTable[i];
             const uint8_t bits[3] = {TopVisible, WallXVisible, WallZVisible};
             uint16_t* words[3] = {&f.topDistance, &f.wallXDistance, &f.wallZDistance};
             for (int k = 0; k < 3; ++k) {
@@ -164,19 +167,18 @@ class DepthSort : public RenderMachine {
                 ++count;
             }
         }
-        visibleFaceCount = static_cast<uint16_t>(count);
+        program.visibleFaceCount = static_cast<uint16_t>(count);
     }
     static std::vector<uint16_t> SortedIds() {
         std::vector<uint16_t> ids;
-        for (uint32_t i = 0; i < visibleFaceCount; ++i)
-            ids.push_back(workingMemory.sortBlocks[0][i].faceId);
+        for (uint32_t i = 0; i < program.visibleFaceCount; ++i)
+            ids.push_back(SortBlock(1)[i].faceId);
         return ids;
     }
     static void ExpectBlocksTwoToFourEmpty() {
-        for (int block = 1; block < 4; ++block) {
-            for (uint32_t slot = 0; slot < kSortSlots; ++slot) {
-                ASSERT_TRUE(IsEmptySlot(workingMemory.sortBlocks[block][slot]))
-                    << block << ":" << slot;
+        for (int block = 2; block <= 4; ++block) {
+            for (uint32_t slot = 0; slot < kFaceBudget; ++slot) {
+                ASSERT_TRUE(IsEmptySlot(SortBlock(block)[slot])) << block << ":" << slot;
             }
         }
     }
@@ -196,7 +198,7 @@ TEST_F(DepthSort, SingleKeyEndsInSlotZero) {
     SetFaces({{-1, -1, -1}, {-1, 1234, -1}});
     SortVisibleFaces();
     EXPECT_EQ(SortedIds(), std::vector<uint16_t>{4 + 2});
-    EXPECT_EQ(workingMemory.sortBlocks[0][0].distance, 1234);
+    EXPECT_EQ(SortBlock(1)[0].distance, 1234);
     ExpectBlocksTwoToFourEmpty();
 }
 
@@ -217,7 +219,7 @@ TEST_F(DepthSort, FastSortMatchesThePartitionSort) {
         const std::vector<uint16_t> fast = SortedIds();
         ExpectBlocksTwoToFourEmpty();
         const uint32_t n = GatherVisibleFaces();
-        ASSERT_EQ(n, visibleFaceCount);
+        ASSERT_EQ(n, program.visibleFaceCount);
         SortGatheredFacesByPartitions(n);
         ASSERT_EQ(fast, SortedIds()) << records;
         ExpectBlocksTwoToFourEmpty();
@@ -226,7 +228,8 @@ TEST_F(DepthSort, FastSortMatchesThePartitionSort) {
 
 TEST_F(DepthSort, HelpViewerRefillOfBlockTwoIsAccepted) {
     SetFaces({{3, 2, 1}});
-    std::memset(workingMemory.sortBlocks[1], 0xFF, 768);  // what the help viewer leaves
+    std::memset(SortBlock(2), kEmptySlotFill,
+                platform::kPaletteBytes);  // what the help viewer leaves
     SortVisibleFaces();
     EXPECT_EQ(SortedIds(), (std::vector<uint16_t>{3, 2, 1}));
     ExpectBlocksTwoToFourEmpty();

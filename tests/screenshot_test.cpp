@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "interaction/key_commands.h"
-#include "interaction/view_state.h"
 #include "platform/machine.h"
-#include "shell/frame_loop.h"
-#include "shell/keyboard.h"
-#include "test_support.h"
+#include "render/crosshair.h"
+#include "runtime/keyboard.h"
+#include "runtime/program_state.h"
+#include "support/test_fixtures.h"
 
 namespace nuclide3d {
 namespace {
@@ -144,7 +144,7 @@ TEST_F(ScreenshotTest, ThePaletteIsTheDacTimesFour) {
 TEST_F(ScreenshotTest, F4TwiceLeavesOneFileTheSecondScreenshot) {
     testing::WriteByteVector(kScreenshotFile,
                              std::vector<uint8_t>(200000, 0xEE));  // an older, longer one
-    viewState.redrawNeeded = 0;
+    program.viewState.redrawNeeded = 0;
     std::vector<uint8_t> first(kPixels, 0x11);
     std::vector<uint8_t> second(kPixels, 0x22);
     second[0] = 0xD0;
@@ -165,8 +165,8 @@ TEST_F(ScreenshotTest, F4TwiceLeavesOneFileTheSecondScreenshot) {
         ++entries;
     }
     EXPECT_EQ(entries, 2u) << "the chart and one screenshot";
-    EXPECT_EQ(viewState.redrawNeeded, 0);
-    EXPECT_EQ(keyStateTable[ScanCode::F4].load(), 0);
+    EXPECT_EQ(program.viewState.redrawNeeded, 0);
+    EXPECT_EQ(program.keyStateTable[ScanCode::F4], 0);
 }
 
 TEST_F(ScreenshotTest, AFileThatCannotBeCreatedChangesNothing) {

@@ -2,15 +2,15 @@
 // the guard word.
 #include <gtest/gtest.h>
 
-#include "chart/chart_tables.h"
-#include "interaction/view_state.h"
 #include "platform/platform.h"
-#include "shell/exit.h"
-#include "shell/interrupts.h"
-#include "shell/messages.h"
-#include "shell/program_area.h"
-#include "shell/working_memory.h"
-#include "test_support.h"
+#include "runtime/exit.h"
+#include "runtime/interrupts.h"
+#include "runtime/messages.h"
+#include "runtime/program_area.h"
+#include "runtime/program_state.h"
+#include "runtime/working_memory.h"
+#include "shell/startup.h"
+#include "support/test_fixtures.h"
 
 namespace nuclide3d {
 namespace {
@@ -24,7 +24,7 @@ using testing::WriteBytes;
 constexpr char kCredits[] = "3D engine programmed by Orvandel.\r\n";
 
 class StartupTest : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override { WriteBytes("nuc.bin", ChartBytes(ChartDescription{})); }
     ScratchDirectory directory_;
 };
@@ -44,14 +44,14 @@ TEST_F(StartupTest, CommandLineChoosesTheChartFile) {
         std::string output;
     };
     const Case cases[] = {
-        {{}, 0, kCredits},                                  // default "nuc.bin"
-        {{"", " \t\r ", ""}, 0, kCredits},                  // only blank arguments
-        {{"  nuc.bin\t"}, 0, kCredits},                     // surrounding blanks dropped
-        {{"other chart.bin"}, 0, kCredits},                 // a quoted name with a space
+        {{}, 0, kCredits},                   // default "nuc.bin"
+        {{"", " \t\r ", ""}, 0, kCredits},   // only blank arguments
+        {{"  nuc.bin\t"}, 0, kCredits},      // surrounding blanks dropped
+        {{"other chart.bin"}, 0, kCredits},  // a quoted name with a space
         {{"missing.bin"}, 255, "Can't open file."},
         {{"nuc.bin", "other chart.bin"}, 255, "Too many arguments."},
         {{"a", " ", "b"}, 255, "Too many arguments."},
-        {{"./nuc.bin/"}, 255, "Can't open file."},          // slashes are part of the name
+        {{"./nuc.bin/"}, 255, "Can't open file."},            // slashes are part of the name
         {{std::string(5000, 'n')}, 255, "Can't open file."},  // longer than any path here
     };
     for (const Case& c : cases) {
@@ -117,18 +117,19 @@ TEST_F(StartupTest, MemoryRules) {
         int exitCode;
     };
     const Case cases[] = {
-        {4 * 4096 + 3, 0},       // four full blocks
-        {50000, 0},              // more than enough: each block capped at 4096 paragraphs
-        {4 * 4000 + 3, 0},       // a quarter is 4000, exactly the face budget, and all four fit
-        {4 * 4000, 255},         // the fourth block misses its control paragraph
-        {4 * 4000 - 4, 255},     // a quarter below the face budget
+        {4 * 4096 + 3, 0},    // four full blocks
+        {50000, 0},           // more than enough: each block capped at 4096 paragraphs
+        {4 * 4000 + 3, 0},    // a quarter is 4000, exactly the face budget, and all four fit
+        {4 * 4000, 255},      // the fourth block misses its control paragraph
+        {4 * 4000 - 4, 255},  // a quarter below the face budget
         {100, 255},
     };
     for (const Case& c : cases) {
         const platform::RunResult result =
             RunHeadless("Esc\n", {}, static_cast<uint16_t>(c.largestFree + kBeforeSortBlocks));
         EXPECT_EQ(result.exitCode, c.exitCode) << c.largestFree;
-        EXPECT_EQ(result.output, c.exitCode == 0 ? kCredits : "Not enough memory.") << c.largestFree;
+        EXPECT_EQ(result.output, c.exitCode == 0 ? kCredits : "Not enough memory.")
+            << c.largestFree;
     }
     // Too little for the program's own block or the fixed blocks.
     for (uint16_t memory : {uint16_t{4000}, uint16_t{9000}, uint16_t{12500}}) {
@@ -140,14 +141,11 @@ TEST_F(StartupTest, MemoryRules) {
 
 TEST_F(StartupTest, SortBlocksAreAQuarterOfTheLargestFreeBlock) {
     platform::RunOptions options;
-    options.keyScript = "Esc\n";
     options.memoryParagraphs = 4 * 4050 + 3 + kBeforeSortBlocks;
-    platform::StartMachine(options);
-    LoadProgramImage();
-    ReserveWorkingMemory();
-    EXPECT_EQ(workingMemory.sortBlockSlots, 4050u * 16 / 4);
-    EXPECT_EQ(workingMemory.allocated, 7);
-    platform::ShutDownMachine(0);
+    ASSERT_TRUE(testing::StartEngine("nuc.bin", options));
+    EXPECT_EQ(program.workingMemory.sortBlockSlots, 4050u * 16 / 4);
+    EXPECT_EQ(program.workingMemory.allocated, 7);
+    testing::StopEngine();
 }
 
 TEST_F(StartupTest, AnEndedKeyScriptEndsTheProgramInOrder) {
@@ -158,16 +156,9 @@ TEST_F(StartupTest, AnEndedKeyScriptEndsTheProgramInOrder) {
 
 // A run that arms the guard word and then finds it overwritten.
 void RunWithBrokenGuard() {
-    LoadProgramImage();
-    machineTakenOver = true;
-    InstallHandlers();
-    ReserveWorkingMemory();
-    PrepareBuffers();
-    LoadChart("nuc.bin");
-    platform::SetVideoMode(platform::kGraphicsMode);
-    spanStorage.guardWord = kGuardMarker;
-    guardArmed = true;
-    spanStorage.guardWord = 0x1234;
+    ResetProgramState();
+    StartProgram("nuc.bin");
+    program.spanStorage.guardWord = 0x1234;
     ExitWithMessage(messages::kCredits, 0);
 }
 
@@ -187,7 +178,8 @@ TEST_F(StartupTest, TheGuardIsNotCheckedBeforeItIsArmed) {
 TEST_F(StartupTest, VectorsAreGivenBackAtTheExit) {
     platform::StartMachine(platform::RunOptions{});
     const platform::InterruptHandler keyboard = platform::GetVector(platform::Interrupt::Keyboard);
-    const platform::InterruptHandler timer = platform::GetVector(platform::Interrupt::UserTimerTick);
+    const platform::InterruptHandler timer =
+        platform::GetVector(platform::Interrupt::UserTimerTick);
     const platform::InterruptHandler divide = platform::GetVector(platform::Interrupt::DivideError);
     try {
         ProgramEntry();

@@ -1,5 +1,7 @@
 // The window's picture of the screen memory: console fonts, the text cells in their colours, the
 // graphics frame through the DAC, and the 4:3 place in the window.
+#include "platform/screen_picture.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -8,8 +10,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-#include "platform/screen_picture.h"
 
 namespace platform::detail {
 namespace {
@@ -40,10 +40,10 @@ void Put32(std::vector<uint8_t>& out, uint32_t value) {
 
 std::vector<uint8_t> Psf2(uint32_t width, uint32_t height, uint32_t headerSize = 32) {
     std::vector<uint8_t> file = {0x72, 0xB5, 0x4A, 0x86};
-    Put32(file, 0);                  // version
-    Put32(file, headerSize);         // header size
-    Put32(file, 0);                  // flags
-    Put32(file, 256);                // glyphs
+    Put32(file, 0);                           // version
+    Put32(file, headerSize);                  // header size
+    Put32(file, 0);                           // flags
+    Put32(file, 256);                         // glyphs
     Put32(file, height * ((width + 7) / 8));  // bytes per glyph
     Put32(file, height);
     Put32(file, width);
@@ -76,8 +76,9 @@ TEST(ConsoleFontFile, RefusesWhatIsNotAnEightBySixteenFont) {
     truncated.pop_back();
     std::vector<uint8_t> badMagic = Psf1(256);
     badMagic[0] = 0x37;
-    const std::vector<std::vector<uint8_t>> files = {
-        truncated, badMagic, Psf1(256, 8), Psf1(256, 14), Psf2(9, 16), Psf2(8, 8), {0x36, 0x04}, {}};
+    const std::vector<std::vector<uint8_t>> files = {truncated,     badMagic,    Psf1(256, 8),
+                                                     Psf1(256, 14), Psf2(9, 16), Psf2(8, 8),
+                                                     {0x36, 0x04},  {}};
     for (size_t i = 0; i < files.size(); ++i) {
         ConsoleFont font{};
         font.rows[65][3] = 0x5A;
@@ -87,7 +88,7 @@ TEST(ConsoleFontFile, RefusesWhatIsNotAnEightBySixteenFont) {
 }
 
 class ConsoleFontOnDisk : public ::testing::Test {
-protected:
+   protected:
     void TearDown() override { std::remove(path_.c_str()); }
     std::string path_ = ::testing::TempDir() + "window_font_test.psf";
 };
@@ -96,7 +97,8 @@ TEST_F(ConsoleFontOnDisk, ReadsGzipCompressedAndPlainFiles) {
     const std::vector<uint8_t> psf = Psf2(8, 16);
     gzFile out = gzopen(path_.c_str(), "wb");
     ASSERT_NE(out, nullptr);
-    ASSERT_EQ(gzwrite(out, psf.data(), static_cast<unsigned>(psf.size())), static_cast<int>(psf.size()));
+    ASSERT_EQ(gzwrite(out, psf.data(), static_cast<unsigned>(psf.size())),
+              static_cast<int>(psf.size()));
     gzclose(out);
     ConsoleFont font{};
     ASSERT_TRUE(LoadConsoleFont(path_, &font));
@@ -157,10 +159,10 @@ constexpr uint32_t kLightRed = 0xFFFF5555u;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
 class TextScreenPicture : public ::testing::Test {
-protected:
+   protected:
     TextScreenPicture() : pixels_(kTextPixelWidth * kTextPixelHeight, 0) {
         std::memset(font_.rows, 0, sizeof font_.rows);
-        font_.rows['L'][0] = 0x80;  // only the top-left pixel
+        font_.rows['L'][0] = 0x80;   // only the top-left pixel
         font_.rows['R'][15] = 0x01;  // only the bottom-right pixel
         std::memset(font_.rows[0xDB], 0xFF, 16);
         for (int cell = 0; cell < 2000; ++cell) {
@@ -183,10 +185,10 @@ protected:
 };
 
 TEST_F(TextScreenPicture, CellsTakeTheirGlyphAndColoursAtTheirPlace) {
-    Put(0, 0, 'L', 0x1F);    // white on blue
-    Put(24, 79, 'R', 0x4E);  // yellow on red
-    Put(12, 40, 0xDB, 0x9C); // blink bit set: light red on blue, no blink, no bright background
-    Put(12, 41, ' ', 0xF0);  // background 7 with the blink bit: light grey, not white
+    Put(0, 0, 'L', 0x1F);     // white on blue
+    Put(24, 79, 'R', 0x4E);   // yellow on red
+    Put(12, 40, 0xDB, 0x9C);  // blink bit set: light red on blue, no blink, no bright background
+    Put(12, 41, ' ', 0xF0);   // background 7 with the blink bit: light grey, not white
     Draw();
     EXPECT_EQ(Pixel(0, 0), kWhite);
     EXPECT_EQ(Pixel(1, 0), kBlue);
@@ -216,9 +218,9 @@ TEST(TextCursorRegisters, StartPastEndOrBitFiveHidesTheCursor) {
         bool visible;
         int row, column;
     } cases[] = {
-        {0x06, 0x07, 0x00, 0x00, true, 0, 0},     {0x0E, 0x0F, 0x00, 0x51, true, 1, 1},
-        {0x00, 0x0F, 0x07, 0xCF, true, 24, 79},   {0x03, 0x01, 0x00, 0x00, false, 0, 0},
-        {0x26, 0x07, 0x00, 0x00, false, 0, 0},    {0x07, 0x07, 0x00, 0x00, true, 0, 0},
+        {0x06, 0x07, 0x00, 0x00, true, 0, 0},   {0x0E, 0x0F, 0x00, 0x51, true, 1, 1},
+        {0x00, 0x0F, 0x07, 0xCF, true, 24, 79}, {0x03, 0x01, 0x00, 0x00, false, 0, 0},
+        {0x26, 0x07, 0x00, 0x00, false, 0, 0},  {0x07, 0x07, 0x00, 0x00, true, 0, 0},
         {0x06, 0x07, 0x07, 0xD0, false, 25, 0},
     };
     for (const auto& c : cases) {
@@ -274,9 +276,9 @@ TEST(WindowPlace, PictureIsTheLargestCentredFourByThreeRectangle) {
         int width, height;
         PictureRect rect;
     } cases[] = {
-        {960, 720, {0, 0, 960, 720}},    {1200, 600, {200, 0, 800, 600}},
-        {800, 800, {0, 100, 800, 600}},  {1366, 768, {171, 0, 1024, 768}},
-        {320, 240, {0, 0, 320, 240}},    {321, 240, {0, 0, 320, 240}},
+        {960, 720, {0, 0, 960, 720}},   {1200, 600, {200, 0, 800, 600}},
+        {800, 800, {0, 100, 800, 600}}, {1366, 768, {171, 0, 1024, 768}},
+        {320, 240, {0, 0, 320, 240}},   {321, 240, {0, 0, 320, 240}},
     };
     for (const auto& c : cases) {
         const PictureRect rect = FourByThreeRect(c.width, c.height);

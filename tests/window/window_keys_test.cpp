@@ -1,13 +1,13 @@
 // The window's key events as set-1 bytes: prefixes, make and break, repeats, and the fullscreen
 // keys that never reach the program.
+#include "platform/window_keys.h"
+
 #include <SDL_keyboard.h>
 #include <SDL_scancode.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "platform/window_keys.h"
 
 namespace platform::detail {
 namespace {
@@ -25,13 +25,20 @@ TEST(WindowKeys, GreyKeysCarryThePrefixTheirKeypadTwinsDoNot) {
         int code;
     };
     const Pair pairs[] = {
-        {SDL_SCANCODE_UP, SDL_SCANCODE_KP_8, 0x48},       {SDL_SCANCODE_DOWN, SDL_SCANCODE_KP_2, 0x50},
-        {SDL_SCANCODE_LEFT, SDL_SCANCODE_KP_4, 0x4B},     {SDL_SCANCODE_RIGHT, SDL_SCANCODE_KP_6, 0x4D},
-        {SDL_SCANCODE_HOME, SDL_SCANCODE_KP_7, 0x47},     {SDL_SCANCODE_END, SDL_SCANCODE_KP_1, 0x4F},
-        {SDL_SCANCODE_PAGEUP, SDL_SCANCODE_KP_9, 0x49},   {SDL_SCANCODE_PAGEDOWN, SDL_SCANCODE_KP_3, 0x51},
-        {SDL_SCANCODE_INSERT, SDL_SCANCODE_KP_0, 0x52},   {SDL_SCANCODE_DELETE, SDL_SCANCODE_KP_PERIOD, 0x53},
-        {SDL_SCANCODE_RCTRL, SDL_SCANCODE_LCTRL, 0x1D},   {SDL_SCANCODE_RALT, SDL_SCANCODE_LALT, 0x38},
-        {SDL_SCANCODE_KP_ENTER, SDL_SCANCODE_RETURN, 0x1C}, {SDL_SCANCODE_KP_DIVIDE, SDL_SCANCODE_SLASH, 0x35},
+        {SDL_SCANCODE_UP, SDL_SCANCODE_KP_8, 0x48},
+        {SDL_SCANCODE_DOWN, SDL_SCANCODE_KP_2, 0x50},
+        {SDL_SCANCODE_LEFT, SDL_SCANCODE_KP_4, 0x4B},
+        {SDL_SCANCODE_RIGHT, SDL_SCANCODE_KP_6, 0x4D},
+        {SDL_SCANCODE_HOME, SDL_SCANCODE_KP_7, 0x47},
+        {SDL_SCANCODE_END, SDL_SCANCODE_KP_1, 0x4F},
+        {SDL_SCANCODE_PAGEUP, SDL_SCANCODE_KP_9, 0x49},
+        {SDL_SCANCODE_PAGEDOWN, SDL_SCANCODE_KP_3, 0x51},
+        {SDL_SCANCODE_INSERT, SDL_SCANCODE_KP_0, 0x52},
+        {SDL_SCANCODE_DELETE, SDL_SCANCODE_KP_PERIOD, 0x53},
+        {SDL_SCANCODE_RCTRL, SDL_SCANCODE_LCTRL, 0x1D},
+        {SDL_SCANCODE_RALT, SDL_SCANCODE_LALT, 0x38},
+        {SDL_SCANCODE_KP_ENTER, SDL_SCANCODE_RETURN, 0x1C},
+        {SDL_SCANCODE_KP_DIVIDE, SDL_SCANCODE_SLASH, 0x35},
     };
     for (const Pair& pair : pairs) {
         SCOPED_TRACE(SDL_GetScancodeName(pair.grey));
@@ -64,13 +71,16 @@ TEST(WindowKeys, OtherKeysTheProgramReadsHaveTheirPlainCodes) {
         SDL_Scancode scancode;
         int code;
     } keys[] = {
-        {SDL_SCANCODE_ESCAPE, 0x01},      {SDL_SCANCODE_1, 0x02},        {SDL_SCANCODE_0, 0x0B},
-        {SDL_SCANCODE_BACKSPACE, 0x0E},   {SDL_SCANCODE_TAB, 0x0F},      {SDL_SCANCODE_SPACE, 0x39},
-        {SDL_SCANCODE_LSHIFT, 0x2A},      {SDL_SCANCODE_RSHIFT, 0x36},   {SDL_SCANCODE_CAPSLOCK, 0x3A},
-        {SDL_SCANCODE_F1, 0x3B},          {SDL_SCANCODE_F2, 0x3C},       {SDL_SCANCODE_F4, 0x3E},
-        {SDL_SCANCODE_F10, 0x44},         {SDL_SCANCODE_F11, 0x57},      {SDL_SCANCODE_F12, 0x58},
-        {SDL_SCANCODE_KP_PLUS, 0x4E},     {SDL_SCANCODE_KP_MINUS, 0x4A}, {SDL_SCANCODE_KP_MULTIPLY, 0x37},
-        {SDL_SCANCODE_KP_5, 0x4C},        {SDL_SCANCODE_NUMLOCKCLEAR, 0x45},
+        {SDL_SCANCODE_ESCAPE, 0x01},   {SDL_SCANCODE_1, 0x02},
+        {SDL_SCANCODE_0, 0x0B},        {SDL_SCANCODE_BACKSPACE, 0x0E},
+        {SDL_SCANCODE_TAB, 0x0F},      {SDL_SCANCODE_SPACE, 0x39},
+        {SDL_SCANCODE_LSHIFT, 0x2A},   {SDL_SCANCODE_RSHIFT, 0x36},
+        {SDL_SCANCODE_CAPSLOCK, 0x3A}, {SDL_SCANCODE_F1, 0x3B},
+        {SDL_SCANCODE_F2, 0x3C},       {SDL_SCANCODE_F4, 0x3E},
+        {SDL_SCANCODE_F10, 0x44},      {SDL_SCANCODE_F11, 0x57},
+        {SDL_SCANCODE_F12, 0x58},      {SDL_SCANCODE_KP_PLUS, 0x4E},
+        {SDL_SCANCODE_KP_MINUS, 0x4A}, {SDL_SCANCODE_KP_MULTIPLY, 0x37},
+        {SDL_SCANCODE_KP_5, 0x4C},     {SDL_SCANCODE_NUMLOCKCLEAR, 0x45},
     };
     for (const auto& key : keys) {
         SCOPED_TRACE(SDL_GetScancodeName(key.scancode));

@@ -19,7 +19,9 @@ constexpr int kPacedFrames = 140;  // two seconds at 70 Hz
 std::string probeMode;
 std::vector<uint8_t> pollBytes;
 
-void RecordKeyboardByte() { pollBytes.push_back(platform::ReadKeyboardData()); }
+void RecordKeyboardByte() {
+    pollBytes.push_back(platform::ReadKeyboardData());
+}
 
 void Report(const char* text) {
     std::fputs(text, stdout);
@@ -82,7 +84,10 @@ void ShowTextScreen() {
         text[i * 2] = cells[i][0];
         text[i * 2 + 1] = cells[i][1];
     }
-    const char* line = "Fran\x87" "ais: probl\x8A" "me \x82t\x82 \xC9\xCD\xCD\xBB \xB0\xB1\xB2";
+    const char* line =
+        "Fran\x87"
+        "ais: probl\x8A"
+        "me \x82t\x82 \xC9\xCD\xCD\xBB \xB0\xB1\xB2";
     for (size_t i = 0; line[i] != '\0'; ++i) text[(2 * 80 + i) * 2] = static_cast<uint8_t>(line[i]);
     text[(24 * 80 + 79) * 2] = 0xDB;
     text[(24 * 80 + 79) * 2 + 1] = 0x0A;

@@ -1,11 +1,11 @@
 #!/usr/bin/python3
 """The viewer in a real X window on a private Xvfb server.
 
-Checks the window's 4:3 picture, keys arriving as scan-code set-1 bytes, the command keys typed
-into the window acting on the view (judged by the viewer's F4 screenshots and the files Space
-writes), the idle CPU load, the 70 Hz frame pace, the text screen, and the two orderly ends (Esc,
-and the window manager's close request, which Xvfb lacks, so the test sends WM_DELETE_WINDOW
-itself).
+Checks the window's 4:3 picture, its icon and class, keys arriving as scan-code set-1 bytes, the
+command keys typed into the window acting on the view (judged by the viewer's F4 screenshots and
+the files Space writes), the idle CPU load, the 70 Hz frame pace, the text screen, and the two
+orderly ends (Esc, and the window manager's close request, which Xvfb lacks, so the test sends
+WM_DELETE_WINDOW itself).
 
 Run by CTest with Debian's /usr/bin/python3 (it needs Debian's python3-xlib); exit code 77 means
 Xvfb is not installed and the test is skipped. Screenshots go to --artifacts as PNG files.
@@ -362,6 +362,30 @@ class ViewerWindow(WindowTestCase):
             rect = self.assert_frame(picture)
             self.assertEqual(rect[2] * 3, rect[3] * 4)
             self.assertEqual(picture.at(*bar), BLACK)
+        focus(window)
+        press('Escape')
+        code, output = viewer.finish()
+        self.assertEqual(code, 0, output)
+
+    def test_window_shows_the_icon_and_its_class(self):
+        """The window carries the 64 x 64 desktop icon pixel for pixel, and the class name by
+        which a desktop matches it to the menu entry (StartupWMClass of nuclide3d.desktop)."""
+        from PIL import Image
+        from Xlib import X
+        viewer = self.start_viewer()
+        window = viewer.window()
+        self.assertEqual(window.get_wm_class(), (WINDOW_TITLE, WINDOW_TITLE))
+        icon = window.get_full_property(XDISPLAY.intern_atom('_NET_WM_ICON'), X.AnyPropertyType)
+        self.assertIsNotNone(icon, 'the window has no icon')
+        with Image.open(ARGS.icon) as picture:
+            expected = picture.convert('RGBA')
+        width, height = icon.value[0], icon.value[1]
+        self.assertEqual((width, height), expected.size)
+        # Each pixel is one ARGB word; a fully transparent pixel's colour does not count.
+        shown = [(v >> 16 & 255, v >> 8 & 255, v & 255, v >> 24)
+                 for v in icon.value[2:2 + width * height]]
+        visible = lambda pixels: [p if p[3] else (0, 0, 0, 0) for p in pixels]
+        self.assertEqual(visible(shown), visible(expected.getdata()))
         focus(window)
         press('Escape')
         code, output = viewer.finish()
@@ -772,8 +796,9 @@ def main():
     parser.add_argument('--viewer', required=True)
     parser.add_argument('--probe', required=True)
     parser.add_argument('--artifacts', required=True)
+    parser.add_argument('--icon', required=True, help="the 64 x 64 desktop icon (PNG)")
     ARGS, rest = parser.parse_known_args()
-    for name in ('viewer', 'probe', 'artifacts'):
+    for name in ('viewer', 'probe', 'artifacts', 'icon'):
         setattr(ARGS, name, os.path.abspath(getattr(ARGS, name)))
     if shutil.which('Xvfb') is None:
         print('Xvfb is not installed: window tests skipped')

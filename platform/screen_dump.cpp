@@ -1,0 +1,41 @@
+// The dump of a headless run's last screens, for tests and batch use.
+#include "platform/screen_dump.h"
+
+#include <fstream>
+
+#include "platform/platform.h"
+
+namespace platform::detail {
+
+namespace {
+
+void WriteDumpFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace
+
+// The last graphics screen and its palette as raw bytes and as a picture, and the text screen.
+void WriteDump(const std::string& directory, const RunResult& result) {
+    const std::string screen(result.screen.begin(), result.screen.end());
+    const std::string palette(result.palette.begin(), result.palette.end());
+    WriteDumpFile(directory + "/screen.bin", screen);
+    WriteDumpFile(directory + "/palette.bin", palette);
+    WriteDumpFile(directory + "/text.bin", std::string(result.text.begin(), result.text.end()));
+    if (screen.size() != static_cast<size_t>(kScreenBytes) ||
+        palette.size() != static_cast<size_t>(kPaletteBytes)) {
+        return;
+    }
+    std::string picture =
+        "P6\n" + std::to_string(kScreenWidth) + " " + std::to_string(kScreenHeight) + "\n255\n";
+    for (unsigned char index : screen) {
+        for (int c = 0; c < 3; ++c) {
+            const unsigned six = static_cast<unsigned char>(palette[index * 3u + c]);
+            picture.push_back(static_cast<char>(six * 255 / 63));
+        }
+    }
+    WriteDumpFile(directory + "/screen.ppm", picture);
+}
+
+}  // namespace platform::detail

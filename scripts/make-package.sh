@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds the Debian package build/nuclide3d_VERSION_ARCH.deb: the optimised build and everything
+# `cmake --install` installs, under /usr. Install it with `sudo apt install ./build/nuclide3d_*.deb`.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+# The package needs dpkg-dev (dpkg-shlibdeps), which comes with the test packages.
+"$root/scripts/install-dependencies.sh" tests
+cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release > /dev/null
+cmake --build "$root/build" -j"$(nproc)" --target package
