@@ -26,12 +26,14 @@ echo "== Checks of the tree"
 passed=$((passed + 2))
 
 echo "== Optimised build"
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release > /dev/null
+cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DNUCLIDE3D_TESTS=ON \
+      -DNUCLIDE3D_BENCHMARKS=ON > /dev/null
 cmake --build "$root/build" -j"$jobs"
 run_ctest "$root/build"
 
 echo "== Sanitizer build (address, undefined behaviour)"
 cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DNUCLIDE3D_SANITIZE=ON \
+      -DNUCLIDE3D_TESTS=ON \
       -DNUCLIDE3D_BENCHMARKS=OFF > /dev/null
 cmake --build "$root/build-asan" -j"$jobs"
 run_ctest "$root/build-asan"
