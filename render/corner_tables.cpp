@@ -5,6 +5,8 @@
 // Each corner is projected once per frame, as ProjectCorner projects it.
 #include "render/corner_tables.h"
 
+#include <cstring>
+
 #include "render/face_geometry.h"
 #include "render/face_setup.h"
 #include "render/fixed_point.h"
@@ -105,10 +107,6 @@ void PrepareCornerTables() {
     // The walls read them as signed words: the same points while neither is negative.
     t.wallsShareTopCorners =
         program.chartHeader.cellWidth >= 0 && program.chartHeader.cellDepth >= 0;
-    if (++tables.frame == 0) {  // the stamps wrapped: none may look current
-        for (ProjectedColumn& column : tables.columns) column.stamp = 0;
-        tables.frame = 1;
-    }
 }
 
 CameraPoint CameraCorner(int32_t x, int32_t y, int32_t z) {
@@ -126,11 +124,10 @@ void CameraTopCorners(uint16_t record, CameraPoint corners[4]) {
 }
 
 const ProjectedColumn& ProjectColumn(uint16_t record) {
-    RedrawTables& tables = program.redrawTables;
-    const CornerTerms& t = tables.terms;
+    const CornerTerms& t = program.redrawTables.terms;
     const NuclideRecord& n = program.chartTable[record];
     const uint8_t flags = program.faceTable[record].flags;
-    ProjectedColumn& column = tables.columns[record];
+    ProjectedColumn& column = ColumnSlot(record);
     PlanePoint p[kCorners];
     ColumnPlane(t, n, p);
     TiltTerms depth[kCorners];
@@ -160,8 +157,16 @@ const ProjectedColumn& ProjectColumn(uint16_t record) {
     }
     column.unusable = unusable;
     column.offScreen = offScreen;
-    column.stamp = tables.frame;
+    column.projected = kProjected;
     return column;
+}
+
+void ReleaseColumnSlots() {
+    const int count = program.recordCount;
+    for (int first = 0, block = 2; first < count; first += kColumnsPerBlock, ++block) {
+        const int columns = count - first < kColumnsPerBlock ? count - first : kColumnsPerBlock;
+        std::memset(SortBlock(block), kEmptySlotFill, columns * sizeof(ProjectedColumn));
+    }
 }
 
 CornerPlace ScreenCornersOfFace(uint16_t record, uint8_t kind, ScreenCorner points[4]) {

@@ -68,6 +68,7 @@ void DrawSortedFaces() {
             FillPiece(points, face);
         }
     }
+    ReleaseColumnSlots();
 }
 
 }  // namespace nuclide3d

@@ -1,6 +1,6 @@
-// The redraw's own tables, reserved with the program state: the terms every corner of a frame
-// shares, each column's corners as the current frame projects them, and where the frame still has
-// empty pixels. They only spare work; every frame is the same without them.
+// The redraw's own tables: the terms every corner of a frame shares, each column's corners as the
+// current frame projects them, and where the frame still has empty pixels. They only spare work;
+// every frame is the same without them.
 #pragma once
 
 #include <cstdint>
@@ -16,18 +16,21 @@ struct ScreenCorner {
     int16_t row;
 };
 
-// A column's corners on the screen, valid while `stamp` equals the frame number: the four top
-// corners C0 to C3, then the +x wall's lower corners (its C0 and C1) and the +z wall's lower
-// corners (its C2 and C3), the latter only while that wall is in view. A corner at or behind the
-// near plane, or projecting beyond the 16-bit range, is not kept: a face with such a corner is
-// drawn through the face set-up.
+// A column's corners on the screen, the four top corners C0 to C3, then the +x wall's lower
+// corners (its C0 and C1) and the +z wall's lower corners (its C2 and C3), the latter only while
+// that wall is in view. A corner at or behind the near plane, or projecting beyond the 16-bit
+// range, is not kept: a face with such a corner is drawn through the face set-up. The redraw keeps
+// these in sort blocks 2 to 4 while it draws the sorted faces (render/corner_tables.h).
 constexpr int kColumnCorners = 8;
 struct ProjectedColumn {
-    uint32_t stamp;
     ScreenCorner corner[kColumnCorners];
+    uint8_t projected;  // kProjected once projected in this frame; any other value: not yet
     uint8_t unusable;   // bit i: corner i is not kept
     uint8_t offScreen;  // bit i: corner i lies outside columns 0 to 319 or rows 0 to 199
+    uint8_t unused;
 };
+static_assert(sizeof(ProjectedColumn) == 36);
+constexpr uint8_t kProjected = 1;
 
 constexpr int kRowWords = (kScreenRows + 63) / 64;
 
@@ -47,9 +50,7 @@ struct CornerTerms {
 };
 
 struct RedrawTables {
-    uint32_t frame = 0;  // number of the frame being drawn; 0 marks every stamp stale
     CornerTerms terms = {};
-    ProjectedColumn columns[kChartCapacity] = {};
     // Where the frame being drawn may still have empty pixels: in each row only from column
     // emptyFrom to emptyTo; the rows with none left, one bit per row.
     int16_t emptyFrom[kScreenRows] = {};
