@@ -92,7 +92,7 @@ void FacesStage(benchmark::State& state, const BenchView& view) {
         state.ResumeTiming();
         PrepareCornerTables();
         ClearCoverage();
-        program.redrawTables.textureHeld = false;
+        program.redrawTables.inkHeld = false;
         DrawSortedFaces();
         benchmark::DoNotOptimize(CentrePixel());
     }

@@ -47,7 +47,7 @@ void DrawFrame() {
     SortGatheredFaces(program.visibleFaceCount);
     PrepareCornerTables();
     ClearCoverage();
-    program.redrawTables.textureHeld = false;
+    program.redrawTables.inkHeld = false;
     DrawSortedFaces();
 }
 

@@ -56,11 +56,11 @@ struct RedrawTables {
     int16_t emptyFrom[kScreenRows] = {};
     int16_t emptyTo[kScreenRows] = {};
     uint64_t fullRows[kRowWords] = {};
-    // The face the label texture holds now, within the frame being drawn.
-    bool textureHeld = false;
-    uint8_t textureColour = 0;
-    int16_t textureProtons = 0;
-    int16_t textureMass = 0;
+    // The label's ink, one bit per texel (bit c of row r for texel column c), of the numbers held.
+    uint64_t labelInk[64] = {};
+    bool inkHeld = false;
+    int16_t inkProtons = 0;
+    int16_t inkMass = 0;
 };
 
 }  // namespace nuclide3d
