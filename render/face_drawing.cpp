@@ -40,6 +40,12 @@ void DrawSortedFaces() {
     const FaceKey* keys = SortBlock(1);
     const uint32_t count = program.visibleFaceCount;
     const bool labelsOn = program.viewState.labelsOn == 1;
+    // The columns are projected in table order first: reading the chart in order and writing the
+    // slots in order is quicker than doing each when its first face comes in drawing order.
+    constexpr uint8_t kVisibleBits = TopVisible | WallXVisible | WallZVisible;
+    for (uint16_t record = 0; record < program.recordCount; ++record) {
+        if (program.faceTable[record].flags & kVisibleBits) ProjectColumn(record);
+    }
     for (uint32_t slot = 0; slot < count; ++slot) {
         const uint16_t id = keys[slot].faceId;
         const uint16_t record = RecordOfFace(id);
