@@ -20,10 +20,7 @@ constexpr unsigned kOffsetToFraction14 = 2;  // 16.16 camera offset to 14 fracti
 constexpr unsigned kPitchFractionBits = 14;
 constexpr unsigned kFactorBits = 30;  // the projection's factor is 2^(30 + shift) / depth
 
-// Where each face's corners are kept in a projected column, in the face's cycle order: the top
-// face's own four; the +x wall's lower corners, then top C2 and C1; top C3 and C2, then the +z
-// wall's lower corners.
-constexpr int kFaceCorners[4][kCorners] = {{0, 0, 0, 0}, {0, 1, 2, 3}, {4, 5, 2, 1}, {3, 2, 6, 7}};
+// The bits of each face's corners in a projected column.
 constexpr uint8_t kFaceCornerBits[4] = {0, 0x0F, 0x36, 0xCC};
 
 inline int32_t PitchProduct(int32_t term, uint32_t value) {
@@ -79,7 +76,8 @@ inline bool Fits16(int64_t value) {
 // Projects a corner as ProjectCorner does; false when it lies behind or projects beyond 16 bits.
 inline bool ProjectInRange(const CornerTerms& t, const CameraPoint& p, ScreenCorner& corner) {
     if (p.z <= kNearPlane) return false;
-    const int64_t f = static_cast<int64_t>(t.projectionDividend / static_cast<uint32_t>(p.z));
+    // The quotient is below 2^31: the dividend is at most 2^44 and the depth above 2^14.
+    const int64_t f = DivideToNarrowQuotient(t.projectionDividend, static_cast<uint32_t>(p.z));
     const int64_t column = kCentreColumn + Sar64(int64_t{p.x} * f, kFactorBits);
     const int64_t row = kCentreRow + Sar64(int64_t{p.y} * f, kFactorBits);
     if (!Fits16(column) || !Fits16(row)) return false;
@@ -107,6 +105,9 @@ void PrepareCornerTables() {
     // The walls read them as signed words: the same points while neither is negative.
     t.wallsShareTopCorners =
         program.chartHeader.cellWidth >= 0 && program.chartHeader.cellDepth >= 0;
+    for (int block = 0; block < 3; ++block) {
+        tables.columnBlocks[block] = reinterpret_cast<ProjectedColumn*>(SortBlock(2 + block));
+    }
 }
 
 CameraPoint CameraCorner(int32_t x, int32_t y, int32_t z) {
@@ -158,6 +159,15 @@ const ProjectedColumn& ProjectColumn(uint16_t record) {
     column.unusable = unusable;
     column.offScreen = offScreen;
     column.projected = kProjected;
+    uint8_t onScreen = 0;
+    const uint8_t visible[4] = {0, TopVisible, WallXVisible, WallZVisible};
+    for (uint8_t kind = kTopFace; kind <= kWallZ; ++kind) {
+        const bool kept = kind == kTopFace || t.wallsShareTopCorners;
+        if ((flags & visible[kind]) && kept && !((unusable | offScreen) & kFaceCornerBits[kind])) {
+            onScreen |= static_cast<uint8_t>(1u << kind);
+        }
+    }
+    column.onScreenFaces = onScreen;
     return column;
 }
 
@@ -176,7 +186,7 @@ CornerPlace ScreenCornersOfFace(uint16_t record, uint8_t kind, ScreenCorner poin
     const ProjectedColumn& column = ProjectedColumnOf(record);
     const uint8_t bits = kFaceCornerBits[kind];
     if (column.unusable & bits) return CornerPlace::NotKept;
-    const int* slots = kFaceCorners[kind];
+    const int* slots = kFaceCornerSlots[kind];
     for (int i = 0; i < kCorners; ++i) points[i] = column.corner[slots[i]];
     return column.offScreen & bits ? CornerPlace::Kept : CornerPlace::OnScreen;
 }

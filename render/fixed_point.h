@@ -83,6 +83,22 @@ inline QuotientRemainder MulAddDivide(uint64_t a, uint64_t b, uint64_t c, uint64
     return QuotientRemainder{static_cast<uint64_t>(sum / d), static_cast<uint64_t>(sum % d)};
 }
 
+// floor(dividend / divisor) for a quotient known to fit 32 bits (dividend >> 32 below divisor):
+// the processor's 64-by-32 division, which takes about half the time of a 64-bit one.
+inline uint32_t DivideToNarrowQuotient(uint64_t dividend, uint32_t divisor) {
+#if defined(__x86_64__) && !defined(__clang_analyzer__)
+    uint32_t quotient;
+    uint32_t remainder;
+    __asm__("divl %4"
+            : "=a"(quotient), "=d"(remainder)
+            : "a"(static_cast<uint32_t>(dividend)), "d"(static_cast<uint32_t>(dividend >> 32)),
+              "rm"(divisor));
+    return quotient;
+#else
+    return static_cast<uint32_t>(dividend / divisor);
+#endif
+}
+
 // Signed 16-bit division truncated toward zero; a zero divisor or a quotient that does not fit
 // 16 bits goes through the divide-error exit.
 inline int16_t DivideTruncating16(int16_t dividend, int16_t divisor, FaultSite site) {

@@ -5,7 +5,12 @@
 // piece that can draw nothing once its centre test is closed.
 #include "render/polygon_fill.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "render/corner_tables.h"
@@ -282,6 +287,218 @@ inline bool PickIsOpen(const PieceFace& face, int first, int last) {
            kCentreRow <= last;
 }
 
+// The same before the face's values are looked up: only a top face picks.
+inline bool PickIsOpen(uint16_t record, uint8_t kind, int first, int last) {
+    if (!IsNoPick(program.selectedNuclide) || kind != kTopFace || first > kCentreRow ||
+        kCentreRow > last) {
+        return false;
+    }
+    const NuclideRecord& column = program.chartTable[record];
+    return !IsNoPick(GridPoint{column.x, column.z});
+}
+
+#if defined(__SSE2__)
+// Pieces whose bounding box lies within eight columns and eight rows on the screen, the most of
+// a frame, are walked eight rows at once: lane i of a side holds the column of row first + i.
+constexpr int kSmallPieceColumns = 8;
+constexpr int kSmallPieceRows = 8;
+
+// floor(n / 2dy) = (n * kHalfStepReciprocals[dy]) >> 16 for dy from 1 to 7 and every numerator an
+// edge of such a piece forms (2k|dx| + dy with k and |dx| at most 7); 0 for a horizontal edge,
+// which keeps its upper point's column.
+constexpr int kLargestSmallDy = kSmallPieceRows - 1;
+struct HalfStepReciprocals {
+    uint16_t of[kSmallPieceRows];
+};
+constexpr HalfStepReciprocals MakeHalfStepReciprocals() {
+    HalfStepReciprocals r{};
+    for (uint32_t dy = 1; dy <= kLargestSmallDy; ++dy) {
+        r.of[dy] = static_cast<uint16_t>(((uint32_t{1} << 16) + 2 * dy - 1) / (2 * dy));
+    }
+    return r;
+}
+constexpr HalfStepReciprocals kHalfStepReciprocals = MakeHalfStepReciprocals();
+constexpr bool HalfStepReciprocalsAreExact() {
+    for (uint32_t dy = 1; dy <= kLargestSmallDy; ++dy) {
+        const uint32_t largest = 2 * kLargestSmallDy * (kSmallPieceColumns - 1) + dy;
+        for (uint32_t n = 0; n <= largest; ++n) {
+            if (((n * kHalfStepReciprocals.of[dy]) >> 16) != n / (2 * dy)) return false;
+        }
+    }
+    return true;
+}
+static_assert(HalfStepReciprocalsAreExact());
+
+// One edge walked into the lanes of a side, as WalkSideOnScreen stores it: the lanes from the
+// edge's upper row on take its columns, and a horizontal edge stores nothing. Lanes below its
+// lower row get columns too; the later edges of the same side that are not horizontal cover each
+// of them, or they lie below the piece, so the rows of the piece hold what the walk stores.
+inline __m128i WalkEdgeLanes(__m128i side, ScreenCorner upper, ScreenCorner lower, int first,
+                             __m128i lanes) {
+    const bool swap = lower.row < upper.row;
+    const ScreenCorner top = swap ? lower : upper;
+    const ScreenCorner bottom = swap ? upper : lower;
+    const int dy = bottom.row - top.row;
+    const int dx = bottom.column - top.column;
+    const int16_t absDx = static_cast<int16_t>(dx < 0 ? -dx : dx);
+    const __m128i k = _mm_sub_epi16(lanes, _mm_set1_epi16(static_cast<int16_t>(top.row - first)));
+    const __m128i numerator =
+        _mm_add_epi16(_mm_mullo_epi16(k, _mm_set1_epi16(static_cast<int16_t>(2 * absDx))),
+                      _mm_set1_epi16(static_cast<int16_t>(dy)));
+    const __m128i offset = _mm_mulhi_epu16(
+        numerator, _mm_set1_epi16(static_cast<int16_t>(kHalfStepReciprocals.of[dy])));
+    const __m128i negate = _mm_set1_epi16(static_cast<int16_t>(dx < 0 ? -1 : 0));
+    const __m128i column = _mm_add_epi16(_mm_sub_epi16(_mm_xor_si128(offset, negate), negate),
+                                         _mm_set1_epi16(top.column));
+    const int before = dy == 0 ? kSmallPieceRows - 1 : top.row - first - 1;
+    const __m128i from = _mm_cmpgt_epi16(lanes, _mm_set1_epi16(static_cast<int16_t>(before)));
+    return _mm_or_si128(_mm_and_si128(from, column), _mm_andnot_si128(from, side));
+}
+
+// FillQuad's compare-exchange on keys that carry the row above the piece index: exchanged when
+// the first one's row is greater, written without a branch.
+inline void ExchangeKeysByRow(int& a, int& b) {
+    const int swap = (b | kIndexMask) - a;  // negative exactly when a's row is greater
+    const int mask = swap >> 31;
+    const int change = (a ^ b) & mask;
+    a ^= change;
+    b ^= change;
+}
+
+// Byte masks for eight rows, two rows to a register (row 2j in the low and row 2j + 1 in the high
+// eight bytes of mask j): byte c of row i is set when from_i <= c <= to_i. `from` and `to` hold
+// one row in each 16-bit lane, each from 0 to 8.
+struct RowMasks {
+    __m128i pair[kSmallPieceRows / 2];
+};
+inline RowMasks MasksOfRows(__m128i from, __m128i to) {
+    const __m128i fromBytes =
+        _mm_unpacklo_epi8(_mm_packus_epi16(from, from), _mm_packus_epi16(from, from));
+    const __m128i toBytes = _mm_unpacklo_epi8(_mm_packus_epi16(to, to), _mm_packus_epi16(to, to));
+    const __m128i fromLow = _mm_unpacklo_epi16(fromBytes, fromBytes);
+    const __m128i fromHigh = _mm_unpackhi_epi16(fromBytes, fromBytes);
+    const __m128i toLow = _mm_unpacklo_epi16(toBytes, toBytes);
+    const __m128i toHigh = _mm_unpackhi_epi16(toBytes, toBytes);
+    const __m128i froms[4] = {
+        _mm_unpacklo_epi32(fromLow, fromLow), _mm_unpackhi_epi32(fromLow, fromLow),
+        _mm_unpacklo_epi32(fromHigh, fromHigh), _mm_unpackhi_epi32(fromHigh, fromHigh)};
+    const __m128i tos[4] = {_mm_unpacklo_epi32(toLow, toLow), _mm_unpackhi_epi32(toLow, toLow),
+                            _mm_unpacklo_epi32(toHigh, toHigh), _mm_unpackhi_epi32(toHigh, toHigh)};
+    const __m128i column = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
+    const __m128i all = _mm_set1_epi8(-1);
+    RowMasks masks;
+    for (int j = 0; j < kSmallPieceRows / 2; ++j) {
+        masks.pair[j] = _mm_andnot_si128(
+            _mm_or_si128(_mm_cmpgt_epi8(froms[j], column), _mm_cmpgt_epi8(column, tos[j])), all);
+    }
+    return masks;
+}
+
+// A piece whose bounding box (first to last, left to right) lies within eight rows and eight
+// columns: eight rows are read and written one word each, the rows below the piece standing for its
+// last row (they are read from it and written back to it first, unchanged).
+[[gnu::noinline]] void DrawSmallPiece(const ScreenCorner corners[4], uint16_t record, uint8_t kind,
+                                      int first, int last, int left, int right, bool pickOpen) {
+    const int rows = last - first;
+    const int base = left <= kScreenColumns - 8 ? left : kScreenColumns - 8;
+    uint8_t* const pixels = program.workingMemory.backBuffer + first * kScreenColumns + base;
+    uint8_t* row[kSmallPieceRows];
+    for (int i = 0; i < kSmallPieceRows; ++i) {
+        row[i] = pixels + (i < rows ? i : rows) * kScreenColumns;
+    }
+    const __m128i zero = _mm_setzero_si128();
+    __m128i words[kSmallPieceRows / 2];
+    __m128i empty[kSmallPieceRows / 2];
+    for (int j = 0; j < kSmallPieceRows / 2; ++j) {
+        words[j] = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<__m128i*>(row[2 * j])),
+                                      _mm_loadl_epi64(reinterpret_cast<__m128i*>(row[2 * j + 1])));
+        empty[j] = _mm_cmpeq_epi8(words[j], zero);
+    }
+    const PieceFace face = PieceFaceOf(record, kind);
+    const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+    __m128i skipped = _mm_cmpgt_epi16(lanes, _mm_set1_epi16(static_cast<int16_t>(rows)));
+    __m128i spanLeft, spanRight;
+    if (rows == 0) {  // one row: from the leftmost to the rightmost column, no centre test
+        spanLeft = _mm_set1_epi16(static_cast<int16_t>(left));
+        spanRight = _mm_set1_epi16(static_cast<int16_t>(right));
+    } else {
+        int k0 = RowKey(corners[0], 0), k1 = RowKey(corners[1], 1);
+        int k2 = RowKey(corners[2], 2), k3 = RowKey(corners[3], 3);
+        ExchangeKeysByRow(k0, k1);
+        ExchangeKeysByRow(k0, k2);
+        ExchangeKeysByRow(k0, k3);
+        ExchangeKeysByRow(k1, k2);
+        ExchangeKeysByRow(k1, k3);
+        ExchangeKeysByRow(k2, k3);
+        const int top = k0 & kIndexMask;
+        const int bottom = k3 & kIndexMask;
+        __m128i sideA = zero;
+        __m128i sideB = zero;
+        if ((top ^ bottom) & 1) {
+            // Neighbours: side A is their edge, side B runs the other way round the polygon.
+            const int other = NextCorner(top) == bottom ? PreviousCorner(top) : NextCorner(top);
+            const int opposite = OppositeCorner(top);
+            sideA = WalkEdgeLanes(sideA, corners[top], corners[bottom], first, lanes);
+            sideB = WalkEdgeLanes(sideB, corners[top], corners[other], first, lanes);
+            sideB = WalkEdgeLanes(sideB, corners[other], corners[opposite], first, lanes);
+            sideB = WalkEdgeLanes(sideB, corners[opposite], corners[bottom], first, lanes);
+        } else {
+            // Opposite corners: S1 and S2 are the neighbours of S0, one on each side.
+            const int s1 = k1 & kIndexMask;
+            const int s2 = k2 & kIndexMask;
+            sideA = WalkEdgeLanes(sideA, corners[top], corners[s1], first, lanes);
+            sideA = WalkEdgeLanes(sideA, corners[s1], corners[bottom], first, lanes);
+            sideB = WalkEdgeLanes(sideB, corners[top], corners[s2], first, lanes);
+            sideB = WalkEdgeLanes(sideB, corners[s2], corners[bottom], first, lanes);
+        }
+        spanLeft = _mm_min_epi16(sideA, sideB);
+        spanRight = _mm_max_epi16(sideA, sideB);
+        if (pickOpen) {
+            alignas(16) int16_t lefts[kSmallPieceRows];
+            alignas(16) int16_t rights[kSmallPieceRows];
+            _mm_store_si128(reinterpret_cast<__m128i*>(lefts), spanLeft);
+            _mm_store_si128(reinterpret_cast<__m128i*>(rights), spanRight);
+            const uint16_t l = static_cast<uint16_t>(lefts[kCentreRow - first]);
+            const uint16_t r = static_cast<uint16_t>(rights[kCentreRow - first]);
+            if (!IsSkippedSpan(l, r)) TestCentre(kCentreRow, l, r, face.candidate);
+        }
+        // kept: a span limited to the last column or to column 0 is skipped.
+        skipped = _mm_or_si128(
+            skipped, _mm_or_si128(_mm_cmpgt_epi16(spanLeft, _mm_set1_epi16(kLastColumn - 1)),
+                                  _mm_cmpeq_epi16(spanRight, zero)));
+    }
+    const __m128i outside = _mm_set1_epi16(kSmallPieceColumns);  // an empty range of columns
+    const __m128i baseColumn = _mm_set1_epi16(static_cast<int16_t>(base));
+    const __m128i spanFrom =
+        _mm_or_si128(_mm_and_si128(skipped, outside),
+                     _mm_andnot_si128(skipped, _mm_sub_epi16(spanLeft, baseColumn)));
+    const RowMasks drawn = MasksOfRows(spanFrom, _mm_sub_epi16(spanRight, baseColumn));
+    const __m128i colours = _mm_set1_epi8(static_cast<char>(face.colour));
+    for (int j = kSmallPieceRows / 2 - 1; j >= 0; --j) {
+        const __m128i written = _mm_and_si128(_mm_and_si128(drawn.pair[j], empty[j]), colours);
+        const __m128i out = _mm_or_si128(words[j], written);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(row[2 * j + 1]), _mm_unpackhi_epi64(out, out));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(row[2 * j]), out);
+    }
+}
+
+// A piece whose bounding box (first to last, left to right) lies within eight rows and eight
+// columns: drawn unless every pixel of the box is drawn already and its centre test is closed.
+inline void FillSmallPiece(const ScreenCorner corners[4], uint16_t record, uint8_t kind, int first,
+                           int last, int left, int right) {
+    const int base = left <= kScreenColumns - 8 ? left : kScreenColumns - 8;
+    const uint64_t box = ByteRange(left - base, right - base);
+    const uint8_t* pixels = program.workingMemory.backBuffer + first * kScreenColumns + base;
+    uint64_t empty = 0;
+    for (int row = first; row <= last; ++row, pixels += kScreenColumns) {
+        empty |= EmptyBytes(LoadEight(pixels)) & box;
+    }
+    const bool pickOpen = first != last && PickIsOpen(record, kind, first, last);
+    if (empty != 0 || pickOpen)
+        DrawSmallPiece(corners, record, kind, first, last, left, right, pickOpen);
+}
+#endif
+
 }  // namespace
 
 void FillPiece(const ScreenPoint points[4], const PieceFace& face) {
@@ -314,24 +531,23 @@ void FillPiece(const ScreenPoint points[4], const PieceFace& face) {
     DrawRows(face, first, last, columns.side[kSideA], columns.side[kSideB], pickOpen);
 }
 
-void FillPieceOnScreen(const ScreenCorner corners[4], const PieceFace& face) {
-    int first = corners[0].row, last = corners[0].row;
-    int left = corners[0].column, right = corners[0].column;
-    for (int i = 1; i < 4; ++i) {
-        first = corners[i].row < first ? corners[i].row : first;
-        last = corners[i].row > last ? corners[i].row : last;
-        left = corners[i].column < left ? corners[i].column : left;
-        right = corners[i].column > right ? corners[i].column : right;
-    }
-    if (first == last) {  // one row: from the leftmost to the rightmost column, no centre test
-        if (right - left < 8) {
-            FillShortSpan(first, left, right, face.colour);
-        } else {
-            FillEmptyPixels(first, left, right, face.colour);
-        }
-        return;
-    }
-    const bool pickOpen = PickIsOpen(face, first, last);
+PieceFace PieceFaceOf(uint16_t record, uint8_t kind) {
+    const FaceState& faces = program.faceTable[record];
+    const uint8_t ramp =
+        kind == kTopFace ? faces.topRamp : (kind == kWallX ? faces.wallXRamp : faces.wallZRamp);
+    const bool top = kind == kTopFace;
+    const NuclideRecord& column = program.chartTable[record];
+    return PieceFace{FaceColour(ramp, kind), program.viewState.labelsOn == 1 && top,
+                     top ? GridPoint{column.x, column.z} : GridPoint{0, 0}, record, nullptr};
+}
+
+namespace {
+
+// A piece on the screen too large for the small pieces' words.
+[[gnu::noinline]] void FillLargePieceOnScreen(const ScreenCorner corners[4], uint16_t record,
+                                              uint8_t kind, int first, int last, int left,
+                                              int right) {
+    const bool pickOpen = first != last && PickIsOpen(record, kind, first, last);
     if (!pickOpen) {
         // A piece that can draw nothing is found by its bounding box: most pieces of a frame lie
         // behind nearer ones.
@@ -340,6 +556,15 @@ void FillPieceOnScreen(const ScreenCorner corners[4], const PieceFace& face) {
         } else if (!HasEmptyPixel(first, last, left, right)) {
             return;
         }
+    }
+    const PieceFace face = PieceFaceOf(record, kind);
+    if (first == last) {  // one row: from the leftmost to the rightmost column, no centre test
+        if (right - left < 8) {
+            FillShortSpan(first, left, right, face.colour);
+        } else {
+            FillEmptyPixels(first, left, right, face.colour);
+        }
+        return;
     }
     // FillQuad's compare-exchanges on keys that carry the row above the piece index; a key is
     // greater than another's row part with the index bits set only when its row is greater.
@@ -374,6 +599,29 @@ void FillPieceOnScreen(const ScreenCorner corners[4], const PieceFace& face) {
         WalkSideOnScreen(corners[s2], corners[bottom], sideB, first);
     }
     DrawRows(face, first, last, sideA, sideB, pickOpen);
+}
+
+}  // namespace
+
+void FillPieceOnScreen(const ScreenCorner corners[4], uint16_t record, uint8_t kind) {
+    int first = corners[0].row, last = corners[0].row;
+    int left = corners[0].column, right = corners[0].column;
+    for (int i = 1; i < 4; ++i) {
+        first = corners[i].row < first ? corners[i].row : first;
+        last = corners[i].row > last ? corners[i].row : last;
+        left = corners[i].column < left ? corners[i].column : left;
+        right = corners[i].column > right ? corners[i].column : right;
+    }
+#if defined(__SSE2__)
+    // A labelled top face of eight rows or more goes to the label mapper.
+    const int smallRows =
+        kind == kTopFace && program.viewState.labelsOn == 1 ? kLabelledRows - 1 : kSmallPieceRows;
+    if (right - left < kSmallPieceColumns && last - first < smallRows) {
+        FillSmallPiece(corners, record, kind, first, last, left, right);
+        return;
+    }
+#endif
+    FillLargePieceOnScreen(corners, record, kind, first, last, left, right);
 }
 
 }  // namespace nuclide3d

@@ -24,10 +24,10 @@ struct ScreenCorner {
 constexpr int kColumnCorners = 8;
 struct ProjectedColumn {
     ScreenCorner corner[kColumnCorners];
-    uint8_t projected;  // kProjected once projected in this frame; any other value: not yet
-    uint8_t unusable;   // bit i: corner i is not kept
-    uint8_t offScreen;  // bit i: corner i lies outside columns 0 to 319 or rows 0 to 199
-    uint8_t unused;
+    uint8_t projected;      // kProjected once projected in this frame; any other value: not yet
+    uint8_t unusable;       // bit i: corner i is not kept
+    uint8_t offScreen;      // bit i: corner i lies outside columns 0 to 319 or rows 0 to 199
+    uint8_t onScreenFaces;  // bit k: face kind k is in view with its four corners kept on screen
 };
 static_assert(sizeof(ProjectedColumn) == 36);
 constexpr uint8_t kProjected = 1;
@@ -51,6 +51,8 @@ struct CornerTerms {
 
 struct RedrawTables {
     CornerTerms terms = {};
+    // Where the projected columns are kept while the sorted faces are drawn (sort blocks 2 to 4).
+    ProjectedColumn* columnBlocks[3] = {};
     // Where the frame being drawn may still have empty pixels: in each row only from column
     // emptyFrom to emptyTo; the rows with none left, one bit per row.
     int16_t emptyFrom[kScreenRows] = {};
