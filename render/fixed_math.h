@@ -20,4 +20,9 @@ SineCosine SinCos(uint16_t angle);
 // floor(sqrt(n)) by the binary digit-by-digit method in 16 fixed steps.
 uint16_t IntSqrt(uint32_t n);
 
+// The same root from an estimate: a table of roots of the leading bits, one Newton step (which
+// never lands below the root) and a correction down by squaring. Its cost does not hang on
+// branches that follow the digits of n.
+uint16_t IntSqrtFromEstimate(uint32_t n);
+
 }  // namespace nuclide3d

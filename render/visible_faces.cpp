@@ -73,7 +73,7 @@ inline uint16_t Distance(const Tilted& p) {
     const uint32_t sum = static_cast<uint32_t>(int32_t{p.x} * p.x) +
                          static_cast<uint32_t>(int32_t{p.y} * p.y) +
                          static_cast<uint32_t>(int32_t{p.depth} * p.depth);
-    return IntSqrt(sum);
+    return IntSqrtFromEstimate(sum);
 }
 
 inline int16_t MidHeight(int16_t a, int16_t b) {

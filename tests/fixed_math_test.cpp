@@ -66,6 +66,35 @@ TEST(IntSqrt, NeverDecreases) {
     }
 }
 
+// The estimate's table, its Newton step and its correction meet at the digit-by-digit root: on
+// every value below 2^22, on each square, its neighbours and the values around each power of
+// two (where the table's leading bits change), and on a stride through the whole range.
+TEST(IntSqrt, FromEstimateAgreesWithTheDigitByDigitRoot) {
+    for (uint32_t n = 0; n < (1u << 22); ++n) ASSERT_EQ(IntSqrtFromEstimate(n), IntSqrt(n)) << n;
+    for (uint64_t k = 1; k <= 65536; ++k) {
+        for (uint64_t n : {k * k - 1, k * k, k * k + 1, k * k + 2 * k}) {
+            if (n > 0xFFFFFFFFull) continue;
+            ASSERT_EQ(IntSqrtFromEstimate(static_cast<uint32_t>(n)),
+                      IntSqrt(static_cast<uint32_t>(n)))
+                << n;
+        }
+    }
+    for (int bit = 0; bit < 32; ++bit) {
+        const uint64_t power = uint64_t{1} << bit;
+        for (uint64_t n = power - (power > 64 ? 64 : power); n <= power + 64; ++n) {
+            if (n > 0xFFFFFFFFull) break;
+            ASSERT_EQ(IntSqrtFromEstimate(static_cast<uint32_t>(n)),
+                      IntSqrt(static_cast<uint32_t>(n)))
+                << n;
+        }
+    }
+    for (uint64_t n = 0; n <= 0xFFFFFFFFull; n += 4093) {
+        ASSERT_EQ(IntSqrtFromEstimate(static_cast<uint32_t>(n)), IntSqrt(static_cast<uint32_t>(n)))
+            << n;
+    }
+    EXPECT_EQ(IntSqrtFromEstimate(0xFFFFFFFFu), 65535);
+}
+
 TEST(Products, RoundTowardMinusInfinity) {
     EXPECT_EQ(MulPositionFraction(0x18000, 16384), 0x18000);  // 1.5 x 1.0
     EXPECT_EQ(MulPositionFraction(-0x18000, 8192), -0xC000);  // -1.5 x 0.5 = -0.75 exactly
