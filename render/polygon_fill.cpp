@@ -521,9 +521,18 @@ void FillPiece(const ScreenPoint points[4], const PieceFace& face) {
     }
     const int first = static_cast<int>(s0.row < 0 ? 0 : s0.row);
     const int last = static_cast<int>(s3.row > kLastRow ? kLastRow : s3.row);
-    // Once every row is full, only the centre test can still change anything.
+    // Every column stored lies between the leftmost and the rightmost corner, limited to the
+    // screen. A polygon wholly at or beyond a side edge stores only that edge's column in every
+    // row, and those rows are skipped: it draws nothing and picks nothing.
+    int64_t left = points[0].column, right = points[0].column;
+    for (int i = 1; i < 4; ++i) {
+        left = points[i].column < left ? points[i].column : left;
+        right = points[i].column > right ? points[i].column : right;
+    }
+    if (right <= 0 || left >= kLastColumn) return;
+    // Once every pixel the polygon can reach is drawn, only the centre test can change anything.
     const bool pickOpen = PickIsOpen(face, first, last);
-    if (!pickOpen && AreRowsFull(first, last)) return;
+    if (!pickOpen && !HasEmptyPixel(first, last, LimitColumn(left), LimitColumn(right))) return;
     SideColumns columns;
     WalkSides(points, order, [&](ScreenPoint upper, ScreenPoint lower, int side) {
         WalkSide(upper, lower, columns.side[side], first);
