@@ -482,20 +482,48 @@ inline RowMasks MasksOfRows(__m128i from, __m128i to) {
     }
 }
 
+// Offsets of eight rows from a piece's first row, the rows below its last row standing for its
+// last row: row i of a piece of r + 1 rows lies min(i, r) rows down.
+struct RowOffsets {
+    uint16_t of[kSmallPieceRows][kSmallPieceRows];
+};
+constexpr RowOffsets MakeRowOffsets() {
+    RowOffsets offsets{};
+    for (int rows = 0; rows < kSmallPieceRows; ++rows) {
+        for (int i = 0; i < kSmallPieceRows; ++i) {
+            offsets.of[rows][i] = static_cast<uint16_t>((i < rows ? i : rows) * kScreenColumns);
+        }
+    }
+    return offsets;
+}
+constexpr RowOffsets kRowOffsets = MakeRowOffsets();
+
+// True when some pixel of a small box (first to last within eight rows, left to right within
+// eight columns) is empty: its rows are read two to a register, without a branch.
+inline bool HasEmptyPixelInSmallBox(int first, int last, int left, int right) {
+    const int base = left <= kScreenColumns - 8 ? left : kScreenColumns - 8;
+    const uint8_t* pixels = program.workingMemory.backBuffer + first * kScreenColumns + base;
+    const uint16_t* offsets = kRowOffsets.of[last - first];
+    const __m128i zero = _mm_setzero_si128();
+    __m128i empty = zero;
+    for (int i = 0; i < kSmallPieceRows; i += 2) {
+        const __m128i words = _mm_unpacklo_epi64(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels + offsets[i])),
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels + offsets[i + 1])));
+        empty = _mm_or_si128(empty, _mm_cmpeq_epi8(words, zero));
+    }
+    const __m128i box = _mm_set1_epi64x(static_cast<int64_t>(ByteRange(left - base, right - base)));
+    return _mm_movemask_epi8(_mm_and_si128(empty, box)) != 0;
+}
+
 // A piece whose bounding box (first to last, left to right) lies within eight rows and eight
 // columns: drawn unless every pixel of the box is drawn already and its centre test is closed.
 inline void FillSmallPiece(const ScreenCorner corners[4], uint16_t record, uint8_t kind, int first,
                            int last, int left, int right) {
-    const int base = left <= kScreenColumns - 8 ? left : kScreenColumns - 8;
-    const uint64_t box = ByteRange(left - base, right - base);
-    const uint8_t* pixels = program.workingMemory.backBuffer + first * kScreenColumns + base;
-    uint64_t empty = 0;
-    for (int row = first; row <= last; ++row, pixels += kScreenColumns) {
-        empty |= EmptyBytes(LoadEight(pixels)) & box;
-    }
     const bool pickOpen = first != last && PickIsOpen(record, kind, first, last);
-    if (empty != 0 || pickOpen)
+    if (pickOpen || HasEmptyPixelInSmallBox(first, last, left, right)) {
         DrawSmallPiece(corners, record, kind, first, last, left, right, pickOpen);
+    }
 }
 #endif
 
