@@ -17,6 +17,10 @@ void SortVisibleFaces();
 // order, leaving blocks 2 to 4 empty below the face budget.
 void SortGatheredFaces(uint32_t n);
 
+// The same order as SortGatheredFaces, by the redraw's quicker sort: two stable passes on the
+// 8-bit digits, each taking the keys as four runs moved in turn.
+void SortFacesForRedraw(uint32_t n);
+
 // Ends the program when `count` nuclides would give face ids that look like empty slots.
 void EnforceRecordLimit(uint32_t count);
 

@@ -39,8 +39,7 @@ void DrawFace(uint16_t id) {
     const ProjectedColumn& projected = ColumnSlot(record);
     if (IsFaceOnScreen(projected, kind)) {  // the common case
         program.faultRecord.cornersBehind = 0;
-        OnScreenCornersOfFace(projected, kind, corners);
-        FillPieceOnScreen(corners, record, kind);
+        FillFaceOnScreen(projected, record, kind);
         return;
     }
     const CornerPlace place = ScreenCornersOfFace(record, kind, corners);

@@ -516,15 +516,6 @@ inline bool HasEmptyPixelInSmallBox(int first, int last, int left, int right) {
     return _mm_movemask_epi8(_mm_and_si128(empty, box)) != 0;
 }
 
-// A piece whose bounding box (first to last, left to right) lies within eight rows and eight
-// columns: drawn unless every pixel of the box is drawn already and its centre test is closed.
-inline void FillSmallPiece(const ScreenCorner corners[4], uint16_t record, uint8_t kind, int first,
-                           int last, int left, int right) {
-    const bool pickOpen = first != last && PickIsOpen(record, kind, first, last);
-    if (pickOpen || HasEmptyPixelInSmallBox(first, last, left, right)) {
-        DrawSmallPiece(corners, record, kind, first, last, left, right, pickOpen);
-    }
-}
 #endif
 
 }  // namespace
@@ -640,25 +631,68 @@ namespace {
 
 }  // namespace
 
-void FillPieceOnScreen(const ScreenCorner corners[4], uint16_t record, uint8_t kind) {
-    int first = corners[0].row, last = corners[0].row;
-    int left = corners[0].column, right = corners[0].column;
+namespace {
+
+// Where the two pairs of a face's corners lie in its projected column: its corners in some order,
+// enough for its bounding box.
+constexpr int kCornerPairs[4][2] = {{0, 0}, {0, 2}, {1, 4}, {2, 6}};
+
+struct Box {
+    int first;
+    int last;
+    int left;
+    int right;
+};
+
+inline Box BoxOfFace(const ProjectedColumn& column, uint8_t kind) {
+#if defined(__SSE2__)
+    const __m128i corners = _mm_unpacklo_epi64(
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(column.corner + kCornerPairs[kind][0])),
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(column.corner + kCornerPairs[kind][1])));
+    __m128i low = _mm_min_epi16(corners, _mm_shuffle_epi32(corners, 0x4E));
+    low = _mm_min_epi16(low, _mm_shuffle_epi32(low, 0xB1));
+    __m128i high = _mm_max_epi16(corners, _mm_shuffle_epi32(corners, 0x4E));
+    high = _mm_max_epi16(high, _mm_shuffle_epi32(high, 0xB1));
+    // Lanes: the leftmost column, the first row, the rightmost column, the last row.
+    const uint64_t box = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpacklo_epi32(low, high)));
+    return {static_cast<int16_t>(box >> 16), static_cast<int16_t>(box >> 48),
+            static_cast<int16_t>(box), static_cast<int16_t>(box >> 32)};
+#else
+    ScreenCorner corners[4];
+    OnScreenCornersOfFace(column, kind, corners);
+    Box box{corners[0].row, corners[0].row, corners[0].column, corners[0].column};
     for (int i = 1; i < 4; ++i) {
-        first = corners[i].row < first ? corners[i].row : first;
-        last = corners[i].row > last ? corners[i].row : last;
-        left = corners[i].column < left ? corners[i].column : left;
-        right = corners[i].column > right ? corners[i].column : right;
+        box.first = corners[i].row < box.first ? corners[i].row : box.first;
+        box.last = corners[i].row > box.last ? corners[i].row : box.last;
+        box.left = corners[i].column < box.left ? corners[i].column : box.left;
+        box.right = corners[i].column > box.right ? corners[i].column : box.right;
     }
+    return box;
+#endif
+}
+
+}  // namespace
+
+void FillFaceOnScreen(const ProjectedColumn& column, uint16_t record, uint8_t kind) {
+    const Box box = BoxOfFace(column, kind);
+    ScreenCorner corners[4];
 #if defined(__SSE2__)
     // A labelled top face of eight rows or more goes to the label mapper.
     const int smallRows =
         kind == kTopFace && program.viewState.labelsOn == 1 ? kLabelledRows - 1 : kSmallPieceRows;
-    if (right - left < kSmallPieceColumns && last - first < smallRows) {
-        FillSmallPiece(corners, record, kind, first, last, left, right);
+    if (box.right - box.left < kSmallPieceColumns && box.last - box.first < smallRows) {
+        const bool pickOpen =
+            box.first != box.last && PickIsOpen(record, kind, box.first, box.last);
+        if (pickOpen || HasEmptyPixelInSmallBox(box.first, box.last, box.left, box.right)) {
+            OnScreenCornersOfFace(column, kind, corners);
+            DrawSmallPiece(corners, record, kind, box.first, box.last, box.left, box.right,
+                           pickOpen);
+        }
         return;
     }
 #endif
-    FillLargePieceOnScreen(corners, record, kind, first, last, left, right);
+    OnScreenCornersOfFace(column, kind, corners);
+    FillLargePieceOnScreen(corners, record, kind, box.first, box.last, box.left, box.right);
 }
 
 }  // namespace nuclide3d

@@ -30,10 +30,10 @@ void FillPiece(const ScreenPoint points[4], const PieceFace& face);
 // The values of a column's face that the fill needs, for a face drawn from the frame's tables.
 PieceFace PieceFaceOf(uint16_t record, uint8_t kind);
 
-// The same as FillPiece for a face of a column whose four corners all lie on the screen (columns
-// 0 to 319, rows 0 to 199), the common case: no value needs limiting, and a piece all of whose
-// pixels are already drawn is found by reading its bounding box before the face's values are
-// looked up.
-void FillPieceOnScreen(const ScreenCorner corners[4], uint16_t record, uint8_t kind);
+// The same as FillPiece for a face of a projected column whose four corners all lie on the
+// screen (columns 0 to 319, rows 0 to 199), the common case: no value needs limiting, and a piece
+// all of whose pixels are already drawn is found from its bounding box before its corners are put
+// in order or the face's values looked up.
+void FillFaceOnScreen(const ProjectedColumn& column, uint16_t record, uint8_t kind);
 
 }  // namespace nuclide3d

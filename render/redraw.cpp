@@ -44,7 +44,7 @@ void DrawFrame() {
     GatherFacesInView();
     if (program.visibleFaceCount == 0) return;
     EnforceRecordLimit(program.recordCount);
-    SortGatheredFaces(program.visibleFaceCount);
+    SortFacesForRedraw(program.visibleFaceCount);
     PrepareCornerTables();
     ClearCoverage();
     program.redrawTables.inkHeld = false;

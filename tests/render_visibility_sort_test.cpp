@@ -202,27 +202,41 @@ TEST_F(DepthSort, SingleKeyEndsInSlotZero) {
     ExpectBlocksTwoToFourEmpty();
 }
 
-// The fast sort and the partition sort give the same order on random keys with many equal and
-// negative distances, for growing and shrinking counts, and both leave blocks 2 to 4 empty.
-TEST_F(DepthSort, FastSortMatchesThePartitionSort) {
+// The fast sorts and the partition sort give the same order on random keys with many equal and
+// negative distances (a few distinct values, every value, or one high digit for all), for growing
+// and shrinking counts that do and do not split into equal runs, and all leave blocks 2 to 4 empty.
+TEST_F(DepthSort, FastSortsMatchThePartitionSort) {
     std::mt19937 random(11);
-    const int counts[] = {1, 2, 17, 900, 2999, 40, kRecords};
+    const int counts[] = {1, 2, 17, 900, 2999, 40, 3, kRecords};
+    const struct {
+        const char* name;
+        void (*sort)();
+    } sorts[] = {{"SortVisibleFaces", [] { SortVisibleFaces(); }},
+                 {"SortFacesForRedraw", [] { SortFacesForRedraw(GatherVisibleFaces()); }}};
     for (int records : counts) {
-        std::vector<std::array<int, 3>> faces(static_cast<size_t>(records));
-        const int spread = records % 2 ? 8 : 65536;  // few distinct values, or all of them
-        for (auto& f : faces) {
-            for (int& d : f)
-                d = random() % 4 == 0 ? -1 : static_cast<int>(random() % spread) * (65536 / spread);
+        for (int spread : {8, 65536, 256}) {
+            std::vector<std::array<int, 3>> faces(static_cast<size_t>(records));
+            const bool oneHighDigit = spread == 256;
+            for (auto& f : faces) {
+                for (int& d : f) {
+                    d = !oneHighDigit && random() % 4 == 0
+                            ? -1
+                            : static_cast<int>(random() % spread) *
+                                  (oneHighDigit ? 1 : 65536 / spread);
+                }
+            }
+            SetFaces(faces);
+            const uint32_t n = GatherVisibleFaces();
+            ASSERT_EQ(n, program.visibleFaceCount);
+            SortGatheredFacesByPartitions(n);
+            const std::vector<uint16_t> expected = SortedIds();
+            for (const auto& sort : sorts) {
+                SetFaces(faces);
+                sort.sort();
+                ASSERT_EQ(SortedIds(), expected) << sort.name << ", " << records << ", " << spread;
+                ExpectBlocksTwoToFourEmpty();
+            }
         }
-        SetFaces(faces);
-        SortVisibleFaces();
-        const std::vector<uint16_t> fast = SortedIds();
-        ExpectBlocksTwoToFourEmpty();
-        const uint32_t n = GatherVisibleFaces();
-        ASSERT_EQ(n, program.visibleFaceCount);
-        SortGatheredFacesByPartitions(n);
-        ASSERT_EQ(fast, SortedIds()) << records;
-        ExpectBlocksTwoToFourEmpty();
     }
 }
 
