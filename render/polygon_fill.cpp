@@ -365,6 +365,87 @@ inline void ExchangeKeysByRow(int& a, int& b) {
     b ^= change;
 }
 
+// The column offsets an edge of a small piece stores on its rows, one signed byte per row below
+// its upper point: byte k of kEdgeOffsets.of[dy][dx + 7] is sign(dx) * floor((2k|dx| + dy) / 2dy),
+// WalkEdge's offset k rows down, for k from 0 to dy. A horizontal edge (dy = 0) stores nothing.
+struct EdgeOffsets {
+    uint64_t of[kSmallPieceRows][2 * kSmallPieceColumns - 1];
+};
+constexpr EdgeOffsets MakeEdgeOffsets() {
+    EdgeOffsets table{};
+    for (int dy = 1; dy < kSmallPieceRows; ++dy) {
+        for (int dx = 1 - kSmallPieceColumns; dx < kSmallPieceColumns; ++dx) {
+            const int absDx = dx < 0 ? -dx : dx;
+            uint64_t bytes = 0;
+            for (int k = 0; k <= dy; ++k) {
+                const int offset = (2 * k * absDx + dy) / (2 * dy);
+                bytes |= uint64_t{static_cast<uint8_t>(dx < 0 ? -offset : offset)} << (8 * k);
+            }
+            table.of[dy][dx + kSmallPieceColumns - 1] = bytes;
+        }
+    }
+    return table;
+}
+constexpr EdgeOffsets kEdgeOffsets = MakeEdgeOffsets();
+
+// A corner as one word, so that choosing between two corners takes no branch.
+inline uint32_t Packed(ScreenCorner corner) {
+    uint32_t word;
+    std::memcpy(&word, &corner, sizeof word);
+    return word;
+}
+inline int ColumnOf(uint32_t packed) {
+    return static_cast<int16_t>(packed & 0xFFFF);
+}
+inline int RowOf(uint32_t packed) {
+    return static_cast<int16_t>(packed >> 16);
+}
+
+// Folds the columns the edge from a to b stores on the rows of a small piece into the rows'
+// leftmost (`low`) and rightmost (`high`) columns so far; lane i is row first + i.
+inline void FoldEdge(uint32_t a, uint32_t b, int first, __m128i& low, __m128i& high) {
+    const bool swap = RowOf(b) < RowOf(a);
+    const uint32_t upper = swap ? b : a;
+    const uint32_t lower = swap ? a : b;
+    const int dy = RowOf(lower) - RowOf(upper);
+    const int dx = ColumnOf(lower) - ColumnOf(upper);
+    const unsigned down = 8 * static_cast<unsigned>(RowOf(upper) - first);
+    const uint64_t stored = dy == 0 ? 0 : ~uint64_t{0} >> (8 * (kSmallPieceRows - 1 - dy));
+    const __m128i offsets = _mm_cvtsi64_si128(
+        static_cast<int64_t>(kEdgeOffsets.of[dy][dx + kSmallPieceColumns - 1] << down));
+    const __m128i rows = _mm_cvtsi64_si128(static_cast<int64_t>(stored << down));
+    const __m128i columns = _mm_add_epi16(_mm_srai_epi16(_mm_unpacklo_epi8(offsets, offsets), 8),
+                                          _mm_set1_epi16(static_cast<int16_t>(ColumnOf(upper))));
+    const __m128i on = _mm_unpacklo_epi8(rows, rows);
+    const __m128i kept = _mm_and_si128(columns, on);
+    low = _mm_min_epi16(low, _mm_or_si128(kept, _mm_andnot_si128(on, _mm_set1_epi16(INT16_MAX))));
+    high = _mm_max_epi16(high, _mm_or_si128(kept, _mm_andnot_si128(on, _mm_set1_epi16(INT16_MIN))));
+}
+
+// Whether each row's span reaches from the least to the greatest column that the edges store on
+// it, whichever side they belong to, so that the order of the edges does not matter: so when the
+// rows around the piece's cycle rise and fall only once (ties allowed), for then each of its two
+// sides runs down the rows without turning back, and where two edges of a side meet they store
+// the same column - unless a horizontal edge lies between them, on a row between the first and
+// the last. Four corners fail the first only when their rows alternate strictly.
+inline bool SpansFollowFromTheEdges(const ScreenCorner c[4]) {
+    const bool peaks =
+        c[1].row > c[0].row && c[1].row > c[2].row && c[3].row > c[2].row && c[3].row > c[0].row;
+    const bool dips =
+        c[1].row < c[0].row && c[1].row < c[2].row && c[3].row < c[2].row && c[3].row < c[0].row;
+    int first = c[0].row, last = c[0].row;
+    for (int i = 1; i < 4; ++i) {
+        first = c[i].row < first ? c[i].row : first;
+        last = c[i].row > last ? c[i].row : last;
+    }
+    bool levelInside = false;
+    for (int i = 0; i < 4; ++i) {
+        const int row = c[i].row;
+        levelInside |= row == c[NextCorner(i)].row && row != first && row != last;
+    }
+    return !peaks && !dips && !levelInside;
+}
+
 // Byte masks for eight rows, two rows to a register (row 2j in the low and row 2j + 1 in the high
 // eight bytes of mask j): byte c of row i is set when from_i <= c <= to_i. `from` and `to` hold
 // one row in each 16-bit lane, each from 0 to 8.
@@ -421,6 +502,17 @@ inline RowMasks MasksOfRows(__m128i from, __m128i to) {
     if (rows == 0) {  // one row: from the leftmost to the rightmost column, no centre test
         spanLeft = _mm_set1_epi16(static_cast<int16_t>(left));
         spanRight = _mm_set1_epi16(static_cast<int16_t>(right));
+    } else if (SpansFollowFromTheEdges(corners)) {
+        __m128i low = _mm_set1_epi16(INT16_MAX);
+        __m128i high = _mm_set1_epi16(INT16_MIN);
+        const uint32_t c[4] = {Packed(corners[0]), Packed(corners[1]), Packed(corners[2]),
+                               Packed(corners[3])};
+        FoldEdge(c[0], c[1], first, low, high);
+        FoldEdge(c[1], c[2], first, low, high);
+        FoldEdge(c[2], c[3], first, low, high);
+        FoldEdge(c[3], c[0], first, low, high);
+        spanLeft = low;
+        spanRight = high;
     } else {
         int k0 = RowKey(corners[0], 0), k1 = RowKey(corners[1], 1);
         int k2 = RowKey(corners[2], 2), k3 = RowKey(corners[3], 3);
@@ -453,6 +545,8 @@ inline RowMasks MasksOfRows(__m128i from, __m128i to) {
         }
         spanLeft = _mm_min_epi16(sideA, sideB);
         spanRight = _mm_max_epi16(sideA, sideB);
+    }
+    if (rows != 0) {
         if (pickOpen) {
             alignas(16) int16_t lefts[kSmallPieceRows];
             alignas(16) int16_t rights[kSmallPieceRows];
