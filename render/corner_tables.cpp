@@ -85,6 +85,23 @@ inline bool ProjectInRange(const CornerTerms& t, const CameraPoint& p, ScreenCor
     return true;
 }
 
+// True when the face's kept corners put its polygon wholly above, below, left or right of the
+// screen, where the fill draws nothing and picks nothing: every row lies off the screen, or the
+// polygon spans rows and every column stored on them is limited to column 0 or to the last
+// column, rows the fill skips, or it lies on one row wholly beyond a side edge.
+bool LiesBesideTheScreen(const ProjectedColumn& column, uint8_t kind) {
+    int first = INT16_MAX, last = INT16_MIN, left = INT16_MAX, right = INT16_MIN;
+    for (int slot : kFaceCornerSlots[kind]) {
+        const ScreenCorner corner = column.corner[slot];
+        first = corner.row < first ? corner.row : first;
+        last = corner.row > last ? corner.row : last;
+        left = corner.column < left ? corner.column : left;
+        right = corner.column > right ? corner.column : right;
+    }
+    if (last < 0 || first > kLastRow) return true;
+    return first == last ? right < 0 || left > kLastColumn : right <= 0 || left >= kLastColumn;
+}
+
 }  // namespace
 
 void PrepareCornerTables() {
@@ -159,15 +176,19 @@ const ProjectedColumn& ProjectColumn(uint16_t record) {
     column.unusable = unusable;
     column.offScreen = offScreen;
     column.projected = kProjected;
-    uint8_t onScreen = 0;
+    uint8_t place = 0;
     const uint8_t visible[4] = {0, TopVisible, WallXVisible, WallZVisible};
     for (uint8_t kind = kTopFace; kind <= kWallZ; ++kind) {
         const bool kept = kind == kTopFace || t.wallsShareTopCorners;
-        if ((flags & visible[kind]) && kept && !((unusable | offScreen) & kFaceCornerBits[kind])) {
-            onScreen |= static_cast<uint8_t>(1u << kind);
+        const uint8_t bits = kFaceCornerBits[kind];
+        if (!(flags & visible[kind]) || !kept || (unusable & bits)) continue;
+        if (!(offScreen & bits)) {
+            place |= static_cast<uint8_t>(1u << kind);
+        } else if (LiesBesideTheScreen(column, kind)) {
+            place |= static_cast<uint8_t>(1u << (kOutsideBit + kind));
         }
     }
-    column.onScreenFaces = onScreen;
+    column.facePlaces = place;
     return column;
 }
 

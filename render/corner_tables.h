@@ -58,7 +58,12 @@ CornerPlace ScreenCornersOfFace(uint16_t record, uint8_t kind, ScreenCorner poin
 // Whether a face of a projected column has its four corners kept and on the screen, and those
 // corners in its cycle order.
 inline bool IsFaceOnScreen(const ProjectedColumn& column, uint8_t kind) {
-    return (column.onScreenFaces >> kind) & 1;
+    return (column.facePlaces >> kind) & 1;
+}
+// Whether a face of a projected column has its four corners kept and its polygon wholly beside
+// the screen: drawing it changes nothing but the count of corners behind (none).
+inline bool IsFaceBesideTheScreen(const ProjectedColumn& column, uint8_t kind) {
+    return (column.facePlaces >> (kOutsideBit + kind)) & 1;
 }
 inline void OnScreenCornersOfFace(const ProjectedColumn& column, uint8_t kind,
                                   ScreenCorner corners[4]) {

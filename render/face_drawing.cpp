@@ -42,6 +42,10 @@ void DrawFace(uint16_t id) {
         FillFaceOnScreen(projected, record, kind);
         return;
     }
+    if (IsFaceBesideTheScreen(projected, kind)) {  // common close up: nothing to draw
+        program.faultRecord.cornersBehind = 0;
+        return;
+    }
     const CornerPlace place = ScreenCornersOfFace(record, kind, corners);
     if (place == CornerPlace::NotKept) {
         CameraPoint camera[kCorners];

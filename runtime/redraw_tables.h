@@ -24,11 +24,14 @@ struct ScreenCorner {
 constexpr int kColumnCorners = 8;
 struct ProjectedColumn {
     ScreenCorner corner[kColumnCorners];
-    uint8_t projected;      // kProjected once projected in this frame; any other value: not yet
-    uint8_t unusable;       // bit i: corner i is not kept
-    uint8_t offScreen;      // bit i: corner i lies outside columns 0 to 319 or rows 0 to 199
-    uint8_t onScreenFaces;  // bit k: face kind k is in view with its four corners kept on screen
+    uint8_t projected;  // kProjected once projected in this frame; any other value: not yet
+    uint8_t unusable;   // bit i: corner i is not kept
+    uint8_t offScreen;  // bit i: corner i lies outside columns 0 to 319 or rows 0 to 199
+    // Bit k: face kind k is in view with its four corners kept on the screen; bit 4 + k: in view
+    // with its four corners kept and its polygon wholly beside the screen.
+    uint8_t facePlaces;
 };
+constexpr int kOutsideBit = 4;
 static_assert(sizeof(ProjectedColumn) == 36);
 constexpr uint8_t kProjected = 1;
 
