@@ -3,7 +3,7 @@
 # Usage: scripts/install-dependencies.sh [viewer|tests]
 set -euo pipefail
 
-viewer_packages=(cmake g++ make libsdl2-dev zlib1g-dev python3 python3-periodictable console-data)
+viewer_packages=(cmake g++ make libsdl2-dev zlib1g-dev python3 console-data)
 # dpkg-dev finds the Debian package's dependencies; lintian and desktop-file-utils check it.
 test_packages=(libgtest-dev libbenchmark-dev clang clang-format libclang-rt-14-dev python3-pil
                python3-xlib imagemagick xvfb xauth xdotool dpkg-dev lintian desktop-file-utils)

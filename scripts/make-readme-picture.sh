@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Regenerates the README's pictures: the default chart in its default view (docs/nuclide3d.png)
-# and a close look at the labels around iron (docs/nuclide3d-labels.png), each taken by the
+# and a close look at the valley floor around iron (docs/nuclide3d-labels.png), each taken by the
 # viewer's own F4 screenshot in a headless run and scaled to 4:3.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,8 +16,9 @@ shoot() {
     echo "wrote docs/$1"
 }
 shoot nuclide3d.png
-# A saved view 400 units above Z = 20..26, N = 24..34, looking down: labels on, walls on, cells of
-# 9, offsets x = -300, y = 400, z = -200, yaw 0, pitch -200.
-python3 -c 'import struct,sys; sys.stdout.buffer.write(struct.pack("<BBhhhhhhh",1,1,9,9,-300,400,-200,0,-200))' \
+# A saved view 160 units above the valley floor over N = 30, Z = 21, looking 70 degrees down along
+# +Z at iron: labels on, walls on, cells of 9, offsets x = -305, y = 160, z = -208, yaw 0,
+# pitch -200.
+python3 -c 'import struct,sys; sys.stdout.buffer.write(struct.pack("<BBhhhhhhh",1,1,9,9,-305,160,-208,0,-200))' \
     > "$work/config.kiv"
 shoot nuclide3d-labels.png

@@ -9,7 +9,7 @@ cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build "$root/build" -j"$(nproc)" --target nuclide3d chart help_files
 
 mkdir -p "$root/run"
-for file in nuc.bin kivo3den.hlp kivo3dfr.hlp; do
+for file in nuc.bin nuc.txt kivo3den.hlp kivo3dfr.hlp; do
     if [ -f "$root/build/$file" ]; then cp -p "$root/build/$file" "$root/run/$file"; fi
 done
 cd "$root/run"

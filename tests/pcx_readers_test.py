@@ -13,27 +13,28 @@ Run it with Debian's /usr/bin/python3, the interpreter that sees Debian's python
 """
 
 import os
-import struct
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+from chartbuild.chart_file import Chart, ChartHeader, write_chart  # noqa: E402
 
 WIDTH, HEIGHT = 320, 200
 BACKGROUND = (10, 20, 30)  # the chart's ramp-0 entry: palette index 0, the empty pixel
 CONVERT = "/usr/bin/convert"  # Debian's ImageMagick, whatever else is first on the PATH
 
 
-def chart_bytes():
-    """Header, ramp table, entries and links of a four-column chart in front of the camera."""
+def write_test_chart(path):
+    """A four-column chart in front of the camera, through the chart builder's writer."""
     ramps = [(0,) + BACKGROUND] + [(r, r * 4 + 3, 63 - r * 3, (r * 11) % 64) for r in range(1, 16)]
     columns = [  # x, height, z, ramp, linkX, linkZ
         (0, -8, 0, 1, 1, 2), (8, -16, 0, 5, 0xFFFF, 3),
         (0, -4, 8, 9, 3, 0xFFFF), (8, -12, 8, 13, 0xFFFF, 0xFFFF)]
-    out = struct.pack("<hhhhhBhhhhhH", 1, 1, 0, 8, 8, 8, 12, -40, 30, -60, 0, len(ramps))
-    out += b"".join(struct.pack("<BBBB", *ramp) for ramp in ramps)
-    out += b"".join(struct.pack("<hhhB", *column[:4]) for column in columns)
-    out += b"".join(struct.pack("<HH", *column[4:]) for column in columns)
-    return out
+    header = ChartHeader(neutron_scale=1, proton_scale=1, cell_width=8, cell_depth=8,
+                         projection_shift=8, default_x=12, default_z=-40, default_y=30,
+                         default_pitch=-60, default_yaw=0)
+    write_chart(Chart(header, ramps, [c[:4] for c in columns], [c[4:] for c in columns]), path)
 
 
 def toggle_crosshair(pixels):
@@ -115,8 +116,7 @@ def run_viewer(executable):
     """F4 then Esc on a small chart; the file against the frame the program had."""
     failures = []
     with tempfile.TemporaryDirectory() as work:
-        with open(os.path.join(work, "nuc.bin"), "wb") as chart:
-            chart.write(chart_bytes())
+        write_test_chart(os.path.join(work, "nuc.bin"))
         # The frame as the program shows it, crosshair included, without any F4.
         code, shown, palette = run_program(executable, work, "Esc\n")
         if code != 0 or len(shown) != WIDTH * HEIGHT or len(palette) != 768:

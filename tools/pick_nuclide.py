@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
 """Example calling program: start the viewer, wait for it, and report the nuclide the user chose.
 
-The viewer hands its choice back the way it always has: it runs in a working directory, and when
-the user presses Space over a column it writes N and Z to config.nz (two little-endian signed
-16-bit words) and ends with exit code 0. Esc also ends with 0 but writes nothing, so this program
-removes config.nz before it starts the viewer. Exit code 255 means an error, whose message the
-viewer printed.
+The viewer hands its choice back through its working directory: when the user presses Space over a
+column it writes N and Z to config.nz (two little-endian signed 16-bit words) and ends with exit
+code 0. Esc also ends with 0 but writes nothing, so this program removes config.nz before it starts
+the viewer. Exit code 255 means an error, whose message the viewer printed.
+
+After the choice this program looks the nuclide up in the data file beside the chart (nuc.txt for
+nuc.bin; its format is in tools/README-chart-builder.md) and prints its line: name, half-life and
+decay modes. Without a data file, or without a line for the nuclide, it prints the choice alone.
 
 Usage: pick_nuclide.py [--viewer PATH] [--directory DIR] [CHART]
-Prints "N=30 Z=26 A=56" and exits 0 on a choice, prints "no nuclide chosen" and exits 1 on Esc,
-and exits 2 when the viewer failed.
+Prints "N=30 Z=26 A=56", then for instance "56Fe: stable; abundance 91.754(106) %", and exits 0
+on a choice; prints "no nuclide chosen" and exits 1 on Esc; exits 2 when the viewer failed.
 """
 
 import argparse
@@ -18,6 +21,60 @@ import struct
 import subprocess
 import sys
 
+DEFAULT_CHART = "nuc.bin"
+DATA_SUFFIX = ".txt"
+HEADER_MARK = "#"
+FIELDS = 14          # N Z symbol A name half-life unit uncertainty decay abundance colour height...
+LONGEST_LINE = 4096  # a longer line is not a nuclide line of the data file
+
+
+def data_path(directory, chart):
+    root, _ = os.path.splitext(chart or DEFAULT_CHART)
+    return os.path.join(directory, root + DATA_SUFFIX)
+
+
+def find_line(path, n, z):
+    """The fields of the data file's line for (N, Z), or None. The file is read as untrusted:
+    lines that are not one nuclide's fields are skipped."""
+    try:
+        with open(path, "rb") as f:
+            for raw in f:
+                if len(raw) > LONGEST_LINE or raw.startswith(HEADER_MARK.encode()):
+                    continue
+                fields = raw.decode("utf-8", "replace").rstrip("\r\n").split("\t")
+                if len(fields) == FIELDS and fields[0] == str(n) and fields[1] == str(z):
+                    return fields
+    except OSError:
+        return None
+    return None
+
+
+def half_life_words(value, unit, uncertainty):
+    """The half-life as the evaluation states it: stbl and p-unst in words, a value with its
+    unit and uncertainty, or a limit alone."""
+    if value.rstrip("#") == "stbl":
+        return "stable"
+    if value.rstrip("#") == "p-unst":
+        return "particle-unstable" + (" (estimated)" if value.endswith("#") else "")
+    if not value:
+        return f"half-life {uncertainty}" if uncertainty else "half-life unknown"
+    text = f"{value} {unit}".strip()
+    if uncertainty:
+        plain = uncertainty[:1].isdigit()
+        text += f" \u00b1 {uncertainty}" if plain else f" ({uncertainty})"
+    return text
+
+
+def describe(fields):
+    name, value, unit, uncertainty, decays, abundance = (fields[4], fields[5], fields[6],
+                                                         fields[7], fields[8], fields[9])
+    parts = [half_life_words(value, unit, uncertainty)]
+    if decays:
+        parts.append(decays)
+    if abundance:
+        parts.append(f"abundance {abundance}")
+    return f"{name}: " + "; ".join(parts)
+
 
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -25,6 +82,7 @@ def main(argv=None):
     parser.add_argument("--viewer", default="nuclide3d", help="path of the nuclide3d executable")
     parser.add_argument("--directory", default=".", help="the viewer's working directory")
     args = parser.parse_args(argv)
+    sys.stdout.reconfigure(errors="replace")
 
     selection = os.path.join(args.directory, "config.nz")
     if os.path.exists(selection):
@@ -42,6 +100,9 @@ def main(argv=None):
     with open(selection, "rb") as f:
         n, z = struct.unpack("<hh", f.read(4))
     print(f"N={n} Z={z} A={n + z}")
+    fields = find_line(data_path(args.directory, args.chart), n, z)
+    if fields is not None:
+        print(describe(fields))
     return 0
 
 

@@ -22,6 +22,9 @@ import time
 import unittest
 import zlib
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools'))
+from chartbuild import chart_file  # noqa: E402
+
 SKIPPED = 77
 WINDOW_TITLE = 'nuclide3d'
 CREDITS = '3D engine programmed by Orvandel.'
@@ -58,15 +61,10 @@ def write_chart(path):
 
 
 def write_chart_file(path, header_fields, ramps, entries, links):
-    """A chart file: the header (scales, cell sizes, projection shift, default view), the ramp
-    table, the records and their links."""
-    header = struct.pack('<hh2xhhBhhhhhH', *header_fields, len(ramps))
-    assert len(header) == 23
-    body = b''.join(struct.pack('<BBBB', *ramp) for ramp in ramps)
-    body += b''.join(struct.pack('<hhhB', *entry) for entry in entries)
-    body += b''.join(struct.pack('<HH', *link) for link in links)
-    with open(path, 'wb') as out:
-        out.write(header + body)
+    """A chart file through the chart builder's writer: the header (scales, cell sizes,
+    projection shift, default view), the ramp table, the records and their links."""
+    chart_file.write_chart(chart_file.Chart(chart_file.ChartHeader(*header_fields), ramps, entries, links),
+                           path)
 
 
 def write_help(path):

@@ -10,7 +10,7 @@ from .chart_file import NO_LINK, Chart, ChartError, ChartHeader
 class Column:
     z: int
     a: int
-    mode: str
+    ramp: int
     tallness: float     # the drawn quantity; a larger value stands higher
 
     @property
@@ -46,7 +46,7 @@ def build_chart(columns, geometry, view):
         index[key] = i
     g = geometry
     entries = [(c.n * g.cell, height_of(c.tallness, g.height_scale), c.z * g.cell,
-                P.RAMP_OF_MODE[c.mode]) for c in ordered]
+                c.ramp) for c in ordered]
     links = [(index.get((c.n + 1, c.z), NO_LINK), index.get((c.n, c.z + 1), NO_LINK))
              for c in ordered]
     # Both scale words equal the grid step, so the viewer's N = x / scale is exact.

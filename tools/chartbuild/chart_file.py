@@ -20,6 +20,7 @@ NO_LINK = 0xFFFF
 MAX_RECORDS = 5254
 MAX_RAMPS = 202
 MAX_RAMP_NUMBER = 15
+MAX_PROJECTION_SHIFT = 14
 MAX_DAC = 63
 INT16 = (-32768, 32767)
 
@@ -75,8 +76,9 @@ def check_chart(chart):
         raise ChartError("a scale word of 0 would make the viewer divide by zero")
     if h.cell_width <= 0 or h.cell_depth <= 0:
         raise ChartError("cell width and depth must be positive")
-    if not 0 <= h.projection_shift <= 255:
-        raise ChartError(f"projection shift {h.projection_shift} does not fit a byte")
+    if not 0 <= h.projection_shift <= MAX_PROJECTION_SHIFT:
+        raise ChartError(f"projection shift {h.projection_shift} is outside 0 to"
+                         f" {MAX_PROJECTION_SHIFT}")
     for i, (ramp, r, g, b) in enumerate(chart.ramps):
         if not 0 <= ramp <= MAX_RAMP_NUMBER:
             raise ChartError(f"ramp table entry {i} has ramp number {ramp}, not 0 to 15")
@@ -93,9 +95,10 @@ def check_chart(chart):
                 raise ChartError(f"nuclide {i} links to record {link}, outside 0 to {n - 1}")
 
 
-def encode_chart(chart):
-    """The bytes of the chart file, after check_chart."""
-    check_chart(chart)
+def encode_chart(chart, check=True):
+    """The bytes of the chart file, after check_chart unless check is False."""
+    if check:
+        check_chart(chart)
     h = chart.header
     out = [struct.pack(HEADER_FORMAT, h.neutron_scale, h.proton_scale, b"\0\0", h.cell_width,
                        h.cell_depth, h.projection_shift, h.default_x, h.default_z, h.default_y,
@@ -106,15 +109,15 @@ def encode_chart(chart):
     return b"".join(out)
 
 
-def write_chart(chart, path):
-    """Writes the chart to `path`; nothing is written when the chart is refused."""
-    data = encode_chart(chart)
+def write_file_atomically(path, data):
+    """Writes `data` to `path` through a temporary file beside it: the file is there whole or
+    not at all."""
     directory = os.path.dirname(os.path.abspath(path))
     fd, temporary = tempfile.mkstemp(dir=directory, prefix=".nuc-", suffix=".tmp")
     try:
         with os.fdopen(fd, "wb") as out:
             out.write(data)
-        # The temporary file is private; the chart gets the usual mode of a new file.
+        # The temporary file is private; the result gets the usual mode of a new file.
         mask = os.umask(0)
         os.umask(mask)
         os.chmod(temporary, 0o666 & ~mask)
@@ -123,6 +126,15 @@ def write_chart(chart, path):
         if os.path.exists(temporary):
             os.unlink(temporary)
         raise
+
+
+def write_chart(chart, path, check=True):
+    """Writes the chart to `path`; nothing is written when the chart is refused.
+
+    check=False writes a chart the viewer refuses, for the tests of its refusals.
+    """
+    data = encode_chart(chart, check)
+    write_file_atomically(path, data)
     return len(data)
 
 

@@ -1,26 +1,29 @@
-"""Reads the ground states of a NUBASE2020 ASCII table: proton and mass number, half-life, decay mode."""
+"""Reads the ground states of a NUBASE2020 ASCII table: mass excess, half-life and decay modes as stated."""
 
 import math
-from dataclasses import dataclass
+import re
+from dataclasses import dataclass, field
 
-from . import palette as P
-from .decay_estimate import PRACTICALLY_STABLE_YEARS
-
+# Fixed columns of the table, as 0-based slices of a line (the table's header counts from 1).
 LINE_WIDTH = 209
-# Fixed columns of the table, as 0-based slices of a line (the table counts from 1).
 COL_A = slice(0, 3)
 COL_Z = slice(4, 7)
 COL_STATE = slice(7, 8)
 COL_NAME = slice(11, 16)
+COL_MASS_EXCESS = slice(18, 31)
+COL_MASS_UNCERTAINTY = slice(31, 42)
 COL_HALF_LIFE = slice(69, 78)
-COL_UNIT = slice(78, 81)       # two columns, and the blank after them for the width units
-COL_DECAY = slice(119, 209)
+COL_UNIT = slice(78, 80)
+COL_HALF_LIFE_UNCERTAINTY = slice(81, 88)
+DECAY_START = 119              # the decay field runs to the end of the line
 
 GROUND_STATE = "0"
 STABLE_TEXT = "stbl"
 PARTICLE_UNSTABLE_TEXT = "p-unst"
 ESTIMATE_MARK = "#"
-BOUND_MARKS = "<>~="
+BOUND_MARKS = "<>~"
+ABUNDANCE_KEY = "IS"
+UNKNOWN_INTENSITY = "?"
 
 SECONDS_PER_YEAR = 365.2422 * 86400
 SECONDS_PER_UNIT = {
@@ -34,18 +37,14 @@ SECONDS_PER_UNIT = {
 HBAR_EV_S = 6.582119569e-16
 EV_PER_WIDTH_UNIT = {"eV": 1.0, "keV": 1e3, "MeV": 1e6}
 
-# First decay-mode keys of the table and the colour mode they are drawn in. A key that
-# starts like one of these (B-n, B-2n, B+p, ECp, B+A, ...) belongs to the same mode.
-MODE_PREFIXES = (
-    ("2B-", P.BETA_MINUS), ("B-", P.BETA_MINUS),
-    ("2B+", P.BETA_PLUS_EC), ("B+", P.BETA_PLUS_EC), ("2EC", P.BETA_PLUS_EC),
-    ("EC", P.BETA_PLUS_EC), ("e+", P.BETA_PLUS_EC),
-    ("SF", P.FISSION),
-    ("A", P.ALPHA),
-    ("2p", P.PROTON), ("3p", P.PROTON), ("p", P.PROTON),
-    ("2n", P.NEUTRON), ("3n", P.NEUTRON), ("4n", P.NEUTRON), ("n", P.NEUTRON),
-)
-ABUNDANCE_KEY = "IS"
+# One entry of the decay field: a key (B-, B+p, 2p, IS, 24Ne+26Ne, ...), a relation (= ~ < >)
+# or none, and a value: '?' or a number, perhaps ending in '#'. A number may be followed by its
+# uncertainty (last digits, or +a-b) and by a note in brackets, such as [gs=0,m=100].
+_NUMBER = r"\d[\d.]*(?:[eE][-+]?\d+)?"
+_ENTRY = re.compile(r"(?P<key>[^=<>~?\s;]+)\s*(?P<relation>[=<>~])?\s*"
+                    rf"(?P<value>\?|{_NUMBER}#?)?")
+_UNCERTAINTY = re.compile(rf"\s*(?P<text>(?:{_NUMBER}|\+{_NUMBER}-{_NUMBER})#?)(?=\s|\[|$)")
+_NOTE = re.compile(r"\s*\[[^\]]*\]")
 
 
 class NubaseError(ValueError):
@@ -53,68 +52,109 @@ class NubaseError(ValueError):
 
 
 @dataclass
+class DecayEntry:
+    """One entry of the decay field as written: key, relation, value, uncertainty."""
+    key: str
+    relation: str = ""          # '=', '~', '<', '>' or '' (a bare mode)
+    value: str = ""             # a number (perhaps ending in '#'), '?' or ''
+    uncertainty: str = ""
+
+    @property
+    def intensity(self):
+        """The stated intensity in %, or None when the entry states none ('?' or a bare mode)."""
+        if not self.value or self.value == UNKNOWN_INTENSITY:
+            return None
+        return float(self.value.rstrip(ESTIMATE_MARK))
+
+
+@dataclass
 class GroundState:
     z: int
     a: int
-    name: str
-    stable: bool
-    particle_unstable: bool
-    half_life_s: float      # None when stable, particle-unstable, or not given
-    estimated: bool         # the half-life carries '#'
-    mode: str               # one of the palette modes
+    name: str                   # as the table writes it: 56Fe, 1n
+    mass_excess_kev: float
+    mass_estimated: bool        # the mass excess comes from systematics ('#')
+    half_life_text: str         # the value field as written: 609.8, 8300#, stbl, p-unst, <4.5, ''
+    half_life_unit: str
+    half_life_uncertainty: str  # as written; may hold a limit such as <30ns when the value is empty
+    decays: list = field(default_factory=list)   # DecayEntry, without the abundance
+    abundance: DecayEntry = None                 # the IS= entry, None when not natural
 
     @property
     def n(self):
         return self.a - self.z
 
+    @property
+    def symbol(self):
+        return self.name.lstrip("0123456789")
 
-def parse_half_life(value_text, unit_text):
-    """(stable, particle_unstable, seconds or None, estimated) from the two half-life fields."""
-    text = value_text.strip()
-    estimated = ESTIMATE_MARK in text
-    text = text.replace(ESTIMATE_MARK, "")
-    if text == STABLE_TEXT:
-        return True, False, None, estimated
-    if text == PARTICLE_UNSTABLE_TEXT:
-        return False, True, None, estimated
-    text = text.lstrip(BOUND_MARKS).strip()
-    if not text:
-        return False, False, None, estimated
-    value = float(text)
+    @property
+    def stable(self):
+        return self.half_life_text.rstrip(ESTIMATE_MARK) == STABLE_TEXT
+
+    @property
+    def particle_unstable(self):
+        return self.half_life_text.rstrip(ESTIMATE_MARK) == PARTICLE_UNSTABLE_TEXT
+
+    @property
+    def half_life_estimated(self):
+        """The half-life comes from systematics ('#')."""
+        return ESTIMATE_MARK in self.half_life_text
+
+    @property
+    def half_life_s(self):
+        """The half-life in seconds, or None when the value field holds no number."""
+        return half_life_seconds(self.half_life_text, self.half_life_unit)
+
+
+def half_life_seconds(value_text, unit_text):
+    """Seconds of a half-life value field and its unit; None for stbl, p-unst and an empty field.
+
+    A limit (<, >) or an approximation (~) counts with its number; '#' is dropped.
+    """
+    text = value_text.replace(ESTIMATE_MARK, "").strip()
+    if text in ("", STABLE_TEXT, PARTICLE_UNSTABLE_TEXT):
+        return None
+    value = float(text.lstrip(BOUND_MARKS).strip())
     unit = unit_text.strip()
     if unit in SECONDS_PER_UNIT:
-        return False, False, value * SECONDS_PER_UNIT[unit], estimated
+        return value * SECONDS_PER_UNIT[unit]
     if unit in EV_PER_WIDTH_UNIT:
-        return False, False, HBAR_EV_S * math.log(2) / (value * EV_PER_WIDTH_UNIT[unit]), estimated
+        return HBAR_EV_S * math.log(2) / (value * EV_PER_WIDTH_UNIT[unit])
     raise ValueError(f"unknown half-life unit {unit!r}")
 
 
-def decay_key(entry):
-    """The mode part of one decay entry such as 'B-=100', 'A ?', 'B+=98.3 2', 'p>0'."""
-    entry = entry.strip()
-    end = len(entry)
-    for i, ch in enumerate(entry):
-        if ch in "=<>~? ":
-            end = i
-            break
-    return entry[:end]
+def parse_decays(text):
+    """The entries of a decay field, in the order written.
+
+    Entries are separated by ';'. Where the separator is missing ('B+p ? 2p ?'), each key
+    still makes an entry of its own.
+    """
+    entries = []
+    for piece in text.split(";"):
+        rest = piece.strip()
+        while rest:
+            match = _ENTRY.match(rest)
+            if match is None or not match.group("key"):
+                raise ValueError(f"unreadable decay entry {piece.strip()!r}")
+            entry = DecayEntry(match.group("key"), match.group("relation") or "",
+                               match.group("value") or "")
+            rest = rest[match.end():]
+            if entry.value and entry.value != UNKNOWN_INTENSITY:
+                uncertainty = _UNCERTAINTY.match(rest)
+                if uncertainty:
+                    entry.uncertainty = uncertainty.group("text")
+                    rest = rest[uncertainty.end():]
+                note = _NOTE.match(rest)
+                if note:
+                    rest = rest[note.end():]
+            entries.append(entry)
+            rest = rest.strip()
+    return entries
 
 
-def first_decay_mode(decay_text):
-    """Colour mode of the first decay entry that is not an abundance; None if there is none."""
-    for entry in decay_text.split(";"):
-        key = decay_key(entry)
-        if not key or key == ABUNDANCE_KEY:
-            continue
-        for prefix, mode in MODE_PREFIXES:
-            if key.startswith(prefix):
-                return mode
-        return P.UNKNOWN
-    return None
-
-
-def has_abundance(decay_text):
-    return any(decay_key(entry) == ABUNDANCE_KEY for entry in decay_text.split(";"))
+def _number(text):
+    return float(text.replace(ESTIMATE_MARK, "").strip())
 
 
 def parse_line(line, line_number=0):
@@ -122,26 +162,26 @@ def parse_line(line, line_number=0):
     if not line.strip() or line.startswith("#"):
         return None
     line = line.rstrip("\r\n").ljust(LINE_WIDTH)
+    if line[COL_STATE] != GROUND_STATE:
+        return None
     try:
-        if line[COL_STATE] != GROUND_STATE:
-            return None
-        a, z = int(line[COL_A]), int(line[COL_Z])
-        stable, unbound, seconds, estimated = parse_half_life(line[COL_HALF_LIFE], line[COL_UNIT])
+        mass_text = line[COL_MASS_EXCESS].strip()
+        state = GroundState(
+            z=int(line[COL_Z]), a=int(line[COL_A]), name=line[COL_NAME].strip(),
+            mass_excess_kev=_number(mass_text), mass_estimated=ESTIMATE_MARK in mass_text,
+            half_life_text=line[COL_HALF_LIFE].strip(), half_life_unit=line[COL_UNIT].strip(),
+            half_life_uncertainty=line[COL_HALF_LIFE_UNCERTAINTY].strip())
+        half_life_seconds(state.half_life_text, state.half_life_unit)   # a readable number and unit
+        for entry in parse_decays(line[DECAY_START:]):
+            if entry.key == ABUNDANCE_KEY:
+                state.abundance = entry
+            else:
+                state.decays.append(entry)
+        if state.a < 1 or state.z < 0 or state.z > state.a:
+            raise ValueError(f"impossible Z = {state.z}, A = {state.a}")
     except ValueError as error:
         raise NubaseError(f"NUBASE line {line_number}: {error}: {line.rstrip()!r}") from None
-    decay = line[COL_DECAY]
-    mode = first_decay_mode(decay)
-    natural = has_abundance(decay)
-    only_abundance = mode is None and natural
-    practically_stable = natural and seconds is not None and \
-        seconds >= PRACTICALLY_STABLE_YEARS * SECONDS_PER_YEAR
-    if stable or practically_stable or (only_abundance and seconds is None and not unbound):
-        stable, mode = True, P.STABLE
-    elif mode is None:
-        mode = P.UNKNOWN
-    return GroundState(z=z, a=a, name=line[COL_NAME].strip(), stable=stable,
-                       particle_unstable=unbound, half_life_s=seconds, estimated=estimated,
-                       mode=mode)
+    return state
 
 
 def read_nubase(path):

@@ -1,59 +1,78 @@
-"""Decay modes, the colour ramp each one is drawn in, and the ramp table of the chart file."""
+"""The chart's colour classes, the ramp each one is drawn in, and the ramp table of the chart file."""
 
-# Decay modes, named after the colour conventions of printed charts of nuclides.
-STABLE = "stable"
-BETA_MINUS = "beta-"
-BETA_PLUS_EC = "beta+/EC"
-ALPHA = "alpha"
-PROTON = "p"
-FISSION = "SF"
-NEUTRON = "n"
-UNKNOWN = "unknown"
+from dataclasses import dataclass
 
-ALL_MODES = (STABLE, BETA_MINUS, BETA_PLUS_EC, ALPHA, PROTON, FISSION, NEUTRON, UNKNOWN)
+from . import decay as D
 
-# Ramp numbers in the chart file. Stable nuclides use ramp 15 with a black base: that
-# block runs from near black to white, so their labels are white and palette index 255
-# (where the crosshair turns the empty background pixel 0 into 255) is white too.
-RAMP_OF_MODE = {
-    BETA_MINUS: 1,
-    BETA_PLUS_EC: 2,
-    ALPHA: 3,
-    PROTON: 4,
-    FISSION: 5,
-    NEUTRON: 6,
-    UNKNOWN: 7,
-    STABLE: 15,
-}
+
+@dataclass(frozen=True)
+class Colour:
+    cls: D.ColourClass
+    ramp: int
+    base: tuple         # VGA DAC units, 0..63
+    english: str        # the legend's words
+    french: str
+
+
+# One base colour per ramp. The viewer fades a coloured base toward black over its 16 shades:
+# tops show 15/16 of the base, +x walls 13/16, +z walls 11/16, and the labels are black, so every
+# coloured base is light enough for black letters on its top. The stable ramp has a black base,
+# which the viewer fades toward white instead: near-black tops with white labels. It is ramp 15
+# so that palette index 255, where the crosshair inverts the empty background pixel 0, is white.
+# The measured modes use full colours; their pale twins (the same hue mixed about half with
+# white) mark half-lives from systematics. Primordial radionuclides are white columns standing
+# out of the black line of the stable ones.
+COLOURS = (
+    Colour(D.ColourClass(D.STABLE), 15, (0, 0, 0), "black: stable", "noir : stable"),
+    Colour(D.ColourClass(D.PRIMORDIAL), 14, (63, 63, 63),
+           "white: primordial radionuclide (natural, decays)",
+           "blanc : radionucléide primordial (naturel, se désintègre)"),
+    Colour(D.ColourClass(D.BETA_MINUS), 1, (16, 38, 63), "blue: beta-minus decay",
+           "bleu : désintégration bêta moins"),
+    Colour(D.ColourClass(D.BETA_PLUS), 2, (63, 22, 22), "red: beta-plus decay or electron capture",
+           "rouge : bêta plus ou capture électronique"),
+    Colour(D.ColourClass(D.ALPHA), 3, (63, 57, 8), "yellow: alpha decay",
+           "jaune : désintégration alpha"),
+    Colour(D.ColourClass(D.FISSION), 4, (14, 54, 18), "green: spontaneous fission",
+           "vert : fission spontanée"),
+    Colour(D.ColourClass(D.PROTON), 5, (63, 36, 0), "orange: proton emission",
+           "orange : émission de protons"),
+    Colour(D.ColourClass(D.NEUTRON), 6, (46, 26, 63), "violet: neutron emission",
+           "violet : émission de neutrons"),
+    Colour(D.ColourClass(D.BETA_MINUS, True), 7, (38, 54, 63), "pale blue: beta-minus, half-life estimated",
+           "bleu pâle : bêta moins, période estimée"),
+    Colour(D.ColourClass(D.BETA_PLUS, True), 8, (63, 46, 46), "pale red: beta-plus/EC, half-life estimated",
+           "rouge pâle : bêta plus/CE, période estimée"),
+    Colour(D.ColourClass(D.ALPHA, True), 9, (63, 62, 42), "pale yellow: alpha, half-life estimated",
+           "jaune pâle : alpha, période estimée"),
+    Colour(D.ColourClass(D.FISSION, True), 10, (42, 60, 44), "pale green: fission, half-life estimated",
+           "vert pâle : fission, période estimée"),
+    Colour(D.ColourClass(D.PROTON, True), 11, (63, 49, 28), "pale orange: protons, half-life estimated",
+           "orange pâle : protons, période estimée"),
+    Colour(D.ColourClass(D.NEUTRON, True), 12, (57, 42, 63),
+           "pale violet: neutrons, half-life estimated", "violet pâle : neutrons, période estimée"),
+    Colour(D.ColourClass(D.UNKNOWN), 13, (40, 40, 40), "grey: no decay data",
+           "gris : aucune donnée de désintégration"),
+)
+
+COLOUR_OF_CLASS = {c.cls: c for c in COLOURS}
+RAMP_OF_CLASS = {c.cls: c.ramp for c in COLOURS}
+CLASS_OF_RAMP = {c.ramp: c.cls for c in COLOURS}
 
 BACKGROUND_RAMP = 0
 # Calm dark slate: darker than every coloured top, lighter than the near-black stable tops.
 BACKGROUND_COLOUR = (7, 10, 17)
 
-# Base colours in VGA DAC units (0..63). A non-black base fades toward black over the 16
-# shades: top faces take 15/16 of the base, +x walls 13/16, +z walls 11/16 and labels black.
-# The bases are bright so that the +z wall is still clearly coloured and black labels read
-# well on the tops.
-BASE_COLOUR_OF_MODE = {
-    BETA_MINUS: (22, 42, 63),    # blue
-    BETA_PLUS_EC: (63, 24, 24),  # red
-    ALPHA: (63, 58, 12),         # yellow
-    PROTON: (63, 40, 4),         # orange
-    FISSION: (24, 58, 24),       # green
-    NEUTRON: (50, 30, 63),       # violet
-    UNKNOWN: (44, 44, 44),       # grey
-    STABLE: (0, 0, 0),           # black base: near black to white
-}
-
+TOP_SHADE, WALL_X_SHADE, WALL_Z_SHADE, LABEL_SHADE = 0, 2, 4, 15
 DAC_MAX = 63
 RAMP_MAX = 15
 
 
 def ramp_table():
-    """The ramp table in file order: the background entry first, then one entry per mode."""
+    """The ramp table in file order: the background entry first, then one entry per class."""
     table = [(BACKGROUND_RAMP,) + BACKGROUND_COLOUR]
-    for mode in ALL_MODES:
-        table.append((RAMP_OF_MODE[mode],) + BASE_COLOUR_OF_MODE[mode])
+    for colour in sorted(COLOURS, key=lambda c: c.ramp):
+        table.append((colour.ramp,) + colour.base)
     return table
 
 

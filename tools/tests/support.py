@@ -1,4 +1,4 @@
-"""Shared by the chart builder's tests: paths, a chart built once, and an independent file reader."""
+"""Shared by the chart builder's tests: paths, charts built once, and an independent file reader."""
 
 import os
 import subprocess
@@ -8,15 +8,21 @@ import tempfile
 TESTS_DIR = os.path.dirname(os.path.abspath(__file__))
 TOOLS_DIR = os.path.dirname(TESTS_DIR)
 FIXTURE_NUBASE = os.path.join(TESTS_DIR, "fixtures", "nubase_sample.txt")
+CARRIED_NUBASE = os.path.join(TOOLS_DIR, "nubase2020", "nubase_4.mas20.txt")
 BUILD_CHART = os.path.join(TOOLS_DIR, "build_chart.py")
-# Debian's python3-periodictable is seen only by the system interpreter.
-SYSTEM_PYTHON = "/usr/bin/python3"
 
 if TOOLS_DIR not in sys.path:
     sys.path.insert(0, TOOLS_DIR)
 
 # Every file the tests write goes below one directory, removed when the run ends.
 _SCRATCH = tempfile.TemporaryDirectory(prefix="chart-builder-tests-")
+
+# The ramps of the chart's colour classes, as the legend in the README lists them.
+LEGEND_RAMPS = {
+    "stable": 15, "primordial": 14, "beta-": 1, "beta+/EC": 2, "alpha": 3, "SF": 4, "p": 5,
+    "n": 6, "beta- (systematics)": 7, "beta+/EC (systematics)": 8, "alpha (systematics)": 9,
+    "SF (systematics)": 10, "p (systematics)": 11, "n (systematics)": 12, "unknown": 13,
+}
 
 
 def scratch_dir():
@@ -26,7 +32,7 @@ def scratch_dir():
 
 def run_builder(*args):
     """Runs build_chart.py as a user would; returns the CompletedProcess."""
-    return subprocess.run([SYSTEM_PYTHON, BUILD_CHART, *args], capture_output=True, text=True)
+    return subprocess.run([sys.executable, BUILD_CHART, *args], capture_output=True, text=True)
 
 
 def read_le(data, offset, size, signed):
@@ -70,8 +76,18 @@ def read_chart_file(path):
             "trailing": len(data) - link_base - 4 * n, "size": len(data)}
 
 
+def read_data_file(path):
+    """The data file as (header fields, list of record field lists), split by tabs alone."""
+    with open(path, "rb") as f:
+        text = f.read().decode("utf-8")
+    lines = text.split("\n")
+    assert lines[-1] == "", "the file ends with a line end"
+    return lines[0].split("\t"), [line.split("\t") for line in lines[1:-1]]
+
+
 class BuiltChart:
-    """The default chart, built once per test run through the command line."""
+    """A chart built once per test run through the command line: its path, the chart as read
+    back, and the data file as read back."""
     _cache = {}
 
     @classmethod
@@ -82,5 +98,6 @@ class BuiltChart:
             result = run_builder("-q", "-o", path, *args)
             if result.returncode != 0:
                 raise AssertionError(f"build_chart.py {args} failed: {result.stderr}")
-            cls._cache[args] = (path, read_chart_file(path))
+            cls._cache[args] = (path, read_chart_file(path),
+                                read_data_file(os.path.join(directory, "nuc.txt")))
         return cls._cache[args]

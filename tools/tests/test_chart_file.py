@@ -4,7 +4,6 @@ import os
 import unittest
 
 import support
-from chartbuild import palette as P
 from chartbuild.chart_file import Chart, ChartError, ChartHeader, write_chart
 
 NO_LINK = 0xFFFF
@@ -12,7 +11,7 @@ NO_LINK = 0xFFFF
 
 class DefaultChartLayout(unittest.TestCase):
     def setUp(self):
-        self.path, self.chart = support.BuiltChart.get()
+        self.path, self.chart, _ = support.BuiltChart.get()
         self.header = self.chart["header"]
         self.records = self.chart["records"]
         cell = self.header["neutronScale"]
@@ -24,8 +23,6 @@ class DefaultChartLayout(unittest.TestCase):
         self.assertEqual(self.chart["trailing"], 0)
         self.assertEqual((self.chart["size"] - 23 - 4 * h["rampCount"]) % 11, 0)
         self.assertEqual(len(self.records), (self.chart["size"] - 23 - 4 * h["rampCount"]) // 11)
-        self.assertGreater(len(self.records), 2900)
-        self.assertLessEqual(len(self.records), 5254)
 
     def test_header_scales_cells_and_view(self):
         h = self.header
@@ -35,11 +32,11 @@ class DefaultChartLayout(unittest.TestCase):
         self.assertEqual(h["projectionShift"], 8)
         self.assertLess(h["defaultPitch"], 0, "the default view looks down on the chart")
 
-    def test_ramp_table_background_stable_white_and_colours(self):
+    def test_ramp_table_holds_the_background_and_the_legend(self):
         ramps = self.chart["ramps"]
         numbers = [r[0] for r in ramps]
         self.assertEqual(numbers[0], 0, "the background entry comes first")
-        self.assertEqual(len(numbers), len(set(numbers)), "one entry per ramp")
+        self.assertEqual(sorted(numbers[1:]), sorted(support.LEGEND_RAMPS.values()))
         self.assertTrue(all(0 <= n <= 15 and all(0 <= c <= 63 for c in rgb)
                             for n, *rgb in ramps))
         self.assertIn((15, 0, 0, 0), ramps, "stable ramp 15 has a black base: white at 255")
@@ -48,7 +45,6 @@ class DefaultChartLayout(unittest.TestCase):
         cell = self.header["neutronScale"]
         for x, height, z, ramp, _, _ in self.records:
             self.assertEqual((x % cell, z % cell), (0, 0))
-            self.assertIn(ramp, P.RAMP_OF_MODE.values())
         self.assertEqual(len(self.by_nz), len(self.records), "two records on one cell")
         self.assertNotIn((0, 0), self.by_nz, "grid (0, 0) cannot be picked")
 
@@ -58,23 +54,20 @@ class DefaultChartLayout(unittest.TestCase):
             self.assertEqual(link_x, self.by_nz.get((n + 1, zz), NO_LINK), f"linkX of record {i}")
             self.assertEqual(link_z, self.by_nz.get((n, zz + 1), NO_LINK), f"linkZ of record {i}")
 
-    def test_known_columns(self):
-        # (N, Z): expected ramp
-        cases = {(30, 26): 15, (33, 27): 1, (11, 11): 2, (126, 84): 3, (146, 92): 3, (1, 0): 1,
-                 (0, 1): 15}
-        for nz, ramp in cases.items():
-            with self.subTest(nuclide=nz):
-                self.assertEqual(self.records[self.by_nz[nz]][3], ramp)
-
-    def test_heights_are_a_few_hundred_units_and_the_valley_stands_highest(self):
-        heights = [r[1] for r in self.records]
-        self.assertGreaterEqual(min(heights), -400)
-        self.assertLessEqual(max(heights), 50)
-        highest = min(self.records, key=lambda r: r[1])
-        self.assertIn((highest[0] // 10, highest[2] // 10), {(30, 26), (32, 26), (32, 28), (34, 28)})
-        fe56 = self.records[self.by_nz[(30, 26)]][1]
-        for nz in ((20, 26), (42, 26), (2, 2), (146, 92)):
-            self.assertLess(fe56, self.records[self.by_nz[nz]][1], nz)
+    def test_the_valley_floor_lies_lowest_and_the_slopes_rise_away_from_it(self):
+        height = {nz: self.records[i][1] for nz, i in self.by_nz.items()}
+        self.assertEqual(max(height.values()), 0, "nothing below the floor")
+        # the most bound nuclide of each mass number lies on the floor
+        for nz in ((30, 26), (126, 82), (0, 1), (8, 8)):
+            self.assertEqual(height[nz], 0, nz)
+        # along a row of isobars (A = 56) the columns rise on both sides of iron
+        row = [height[(56 - z, z)] for z in range(20, 31)]
+        fe = row.index(0)
+        self.assertEqual(row[:fe + 1], sorted(row[:fe + 1]), "neutron-rich side falls to Fe")
+        self.assertEqual(row[fe:], sorted(row[fe:], reverse=True), "proton-rich side rises")
+        # 4 units per MeV would stand some columns 400 units tall; the default stays lower
+        self.assertGreaterEqual(min(height.values()), -350)
+        self.assertLessEqual(min(height.values()), -250)
 
 
 def small_chart(**changes):
@@ -97,6 +90,9 @@ class Refusals(unittest.TestCase):
         "link past the end": dict(links=[(2, NO_LINK), (NO_LINK, NO_LINK)]),
         "height beyond 16 bits": dict(entries=[(10, -40000, 0, 1), (20, 0, 0, 1)]),
         "no records": dict(entries=[], links=[]),
+        "projection shift above 14": dict(header=ChartHeader(10, 10, 9, 9, 15, 0, 0, 100, -100, 0)),
+        "zero cell width": dict(header=ChartHeader(10, 10, 0, 9, 8, 0, 0, 100, -100, 0)),
+        "zero scale": dict(header=ChartHeader(0, 10, 9, 9, 8, 0, 0, 100, -100, 0)),
     }
 
     def test_refused_charts_write_nothing(self):
@@ -111,7 +107,8 @@ class Refusals(unittest.TestCase):
 
     def test_limits_themselves_are_accepted(self):
         chart = small_chart(entries=[(10 * (i % 200), 0, 10 * (i // 200), 1) for i in range(5254)],
-                            links=[(NO_LINK, NO_LINK)] * 5254, ramps=[(1, 63, 63, 63)] * 202)
+                            links=[(NO_LINK, NO_LINK)] * 5254, ramps=[(1, 63, 63, 63)] * 202,
+                            header=ChartHeader(10, 10, 1, 1, 14, 0, 0, 100, -100, 0))
         path = os.path.join(support.scratch_dir(), "nuc.bin")
         write_chart(chart, path)
         self.assertEqual(len(support.read_chart_file(path)["records"]), 5254)
@@ -124,37 +121,47 @@ class Refusals(unittest.TestCase):
                 result = support.run_builder("-o", path, *args)
                 self.assertNotEqual(result.returncode, 0)
                 self.assertIn(words, result.stderr)
-                self.assertFalse(os.path.exists(path))
+                self.assertEqual(os.listdir(os.path.dirname(path)), [], "no chart, no data file")
 
 
 class CommandLine(unittest.TestCase):
-    def test_help_documents_every_option_and_the_precedence(self):
+    def test_help_documents_the_options_the_rules_and_the_legend(self):
         result = support.run_builder("--help")
         self.assertEqual(result.returncode, 0)
-        for option in ("--output", "--source", "--nubase", "--height", "--height-scale", "--cell",
-                       "--cell-width", "--cell-depth", "--projection-shift", "--view-x",
-                       "--view-z", "--view-y", "--view-pitch", "--view-yaw", "--fit-view",
-                       "ESTIMATE", "precedence", "K-40", "Bi-209"):
-            self.assertIn(option, result.stdout)
+        for text in ("--output", "--nubase", "--height", "--height-scale", "--cell",
+                     "--cell-width", "--cell-depth", "--projection-shift", "--view-x",
+                     "--view-z", "--view-y", "--view-pitch", "--view-yaw", "--fit-view",
+                     "stbl", "p-unst", "IS=", '"?"', "<V", "~V", "B-n", "B+p", "EC+B+", "2p",
+                     "2n", "e+", "systematics", "primordial", "no decay data", "pale blue",
+                     "README-chart-builder.md", "nuc.txt"):
+            self.assertIn(text, result.stdout)
+        for quantity in ("binding", "valley", "half-life", "mass-excess", "s2n"):
+            self.assertIn(f"{quantity}:", result.stdout)
 
     def test_other_heights_and_fitted_view(self):
-        _, binding = support.BuiltChart.get()
-        for quantity in ("mass-excess", "s2n"):
+        _, valley, _ = support.BuiltChart.get()
+        for quantity, complete in (("binding", True), ("half-life", True), ("mass-excess", True),
+                                   ("s2n", False)):
             with self.subTest(quantity):
-                _, chart = support.BuiltChart.get("--height", quantity, "--fit-view")
+                _, chart, _ = support.BuiltChart.get("--height", quantity, "--fit-view")
                 heights = [r[1] for r in chart["records"]]
                 self.assertGreater(max(heights) - min(heights), 200)
                 self.assertTrue(all(-400 <= h <= 400 for h in heights))
-                self.assertLessEqual(len(chart["records"]), len(binding["records"]))
+                if complete:
+                    self.assertEqual(len(chart["records"]), len(valley["records"]))
+                else:
+                    self.assertLess(len(chart["records"]), len(valley["records"]))
 
-    def test_source_options_that_do_not_go_together(self):
-        path = os.path.join(support.scratch_dir(), "nuc.bin")
-        for args in (["--source", "nubase"], ["--nubase", support.FIXTURE_NUBASE, "--height", "s2n"],
-                     ["--nubase", "/nonexistent/nubase.txt"]):
+    def test_options_that_cannot_work(self):
+        directory = support.scratch_dir()
+        for args, words in ((["--nubase", "/nonexistent/nubase.txt"], "nubase.txt"),
+                            (["--height", "colour"], "invalid choice"),
+                            (["-o", os.path.join(directory, "chart.txt")], "share its name")):
             with self.subTest(args=args):
-                result = support.run_builder("-o", path, *args)
+                result = support.run_builder(*(["-o", os.path.join(directory, "nuc.bin")] + args))
                 self.assertNotEqual(result.returncode, 0)
-                self.assertIn("error", result.stderr)
+                self.assertIn(words, result.stderr)
+        self.assertEqual(os.listdir(directory), [], "nothing written")
 
 
 if __name__ == "__main__":

@@ -1,13 +1,14 @@
-"""The NUBASE2020 reader on a typed-in fixture, and the chart built from it."""
+"""The NUBASE2020 reader and the colour rules on a small fixture, and the chart built from it."""
 
 import math
 import os
 import unittest
 
 import support
-from chartbuild import palette as P
-from chartbuild.nubase import NubaseError, parse_half_life, parse_line, read_nubase
-from chartbuild.sources import half_life_tallness
+from chartbuild import decay as D
+from chartbuild.heights import MassTable, half_life_tallness
+from chartbuild.nubase import (DecayEntry, NubaseError, half_life_seconds, parse_decays,
+                               parse_line, read_nubase)
 
 YEAR = 365.2422 * 86400
 
@@ -18,43 +19,27 @@ def fixture_lines():
 
 
 class HalfLifeField(unittest.TestCase):
-    def test_values_units_and_marks(self):
-        cases = [  # (value text, unit text, stable, particle unstable, seconds, estimated)
-            ("stbl", "", True, False, None, False),
-            ("p-unst", "", False, True, None, False),
-            ("p-unst#", "", False, True, None, True),
-            ("613.9", "s", False, False, 613.9, False),
-            ("602", "ys", False, False, 602e-24, False),
-            ("2.0#", "zs", False, False, 2.0e-21, True),
-            ("81.9", "as", False, False, 81.9e-18, False),
-            ("1.5#", "fs", False, False, 1.5e-15, True),
-            ("<4.5", "ps", False, False, 4.5e-12, False),
-            (">150#", "ns", False, False, 150e-9, True),
-            ("3.708", "us", False, False, 3.708e-6, False),
-            ("~60", "ms", False, False, 0.060, False),
-            ("37.230", "m", False, False, 37.23 * 60, False),
-            ("12.7004", "h", False, False, 12.7004 * 3600, False),
-            ("138.376", "d", False, False, 138.376 * 86400, False),
-            ("5.2714", "y", False, False, 5.2714 * YEAR, False),
-            ("5.70", "ky", False, False, 5.70e3 * YEAR, False),
-            ("15.6", "My", False, False, 15.6e6 * YEAR, False),
-            ("4.463", "Gy", False, False, 4.463e9 * YEAR, False),
-            ("108", "Ty", False, False, 108e12 * YEAR, False),
-            ("2.29", "Py", False, False, 2.29e15 * YEAR, False),
-            ("1.8", "Ey", False, False, 1.8e18 * YEAR, False),
-            ("1.88", "Zy", False, False, 1.88e21 * YEAR, False),
-            ("2.25", "Yy", False, False, 2.25e24 * YEAR, False),
-            ("4.6", "MeV", False, False, 6.582119569e-16 * math.log(2) / 4.6e6, False),
-            ("", "", False, False, None, False),
+    def test_values_and_units(self):
+        cases = [  # (value text, unit text, seconds or None)
+            ("stbl", "", None), ("p-unst", "", None), ("p-unst#", "", None), ("", "", None),
+            ("613.9", "s", 613.9), ("602", "ys", 602e-24), ("2.0#", "zs", 2.0e-21),
+            ("81.9", "as", 81.9e-18), ("1.5#", "fs", 1.5e-15), ("<4.5", "ps", 4.5e-12),
+            (">150#", "ns", 150e-9), ("3.708", "us", 3.708e-6), ("~60", "ms", 0.060),
+            ("37.230", "m", 37.23 * 60), ("12.7004", "h", 12.7004 * 3600),
+            ("138.376", "d", 138.376 * 86400), ("5.2714", "y", 5.2714 * YEAR),
+            ("5.70", "ky", 5.70e3 * YEAR), ("15.6", "My", 15.6e6 * YEAR),
+            ("4.463", "Gy", 4.463e9 * YEAR), ("108", "Ty", 108e12 * YEAR),
+            ("2.29", "Py", 2.29e15 * YEAR), ("1.8", "Ey", 1.8e18 * YEAR),
+            ("1.88", "Zy", 1.88e21 * YEAR), ("2.25", "Yy", 2.25e24 * YEAR),
+            ("4.6", "MeV", 6.582119569e-16 * math.log(2) / 4.6e6),
         ]
-        for value, unit, stable, unbound, seconds, estimated in cases:
+        for value, unit, seconds in cases:
             with self.subTest(value=value, unit=unit):
-                got = parse_half_life(value, unit)
-                self.assertEqual(got[0:2] + (got[3],), (stable, unbound, estimated))
+                got = half_life_seconds(value, unit)
                 if seconds is None:
-                    self.assertIsNone(got[2])
+                    self.assertIsNone(got)
                 else:
-                    self.assertAlmostEqual(got[2] / seconds, 1.0, places=9)
+                    self.assertAlmostEqual(got / seconds, 1.0, places=9)
 
     def test_unknown_unit_names_the_line(self):
         line = next(l for l in fixture_lines() if l.startswith("001 0000"))   # the neutron
@@ -65,65 +50,166 @@ class HalfLifeField(unittest.TestCase):
         self.assertIn("qq", str(caught.exception))
 
 
+class DecayField(unittest.TestCase):
+    def test_entries_as_written(self):
+        cases = [  # (field, [(key, relation, value, uncertainty)])
+            ("B-=100", [("B-", "=", "100", "")]),
+            ("IS=0.0117 1;B-=89.28 13;B+=10.72 13",
+             [("IS", "=", "0.0117", "1"), ("B-", "=", "89.28", "13"), ("B+", "=", "10.72", "13")]),
+            ("B+=?;B+p<7;p<7;A ?", [("B+", "=", "?", ""), ("B+p", "<", "7", ""),
+                                    ("p", "<", "7", ""), ("A", "", "?", "")]),
+            ("EC=100;B-=0.93e-4;e+=1.28e-7 25", [("EC", "=", "100", ""), ("B-", "=", "0.93e-4", ""),
+                                                  ("e+", "=", "1.28e-7", "25")]),
+            ("B+=100;B+p=79.3 30;B+3p=0.13 +18-8;B+A ?",
+             [("B+", "=", "100", ""), ("B+p", "=", "79.3", "30"), ("B+3p", "=", "0.13", "+18-8"),
+              ("B+A", "", "?", "")]),
+            ("B-=100[gs=0,m=100]", [("B-", "=", "100", "")]),
+            ("B+ ?; B+p ? 2p ?", [("B+", "", "?", ""), ("B+p", "", "?", ""), ("2p", "", "?", "")]),
+            ("A~100;B+=8.3#;B+SF=0.032#", [("A", "~", "100", ""), ("B+", "=", "8.3#", ""),
+                                           ("B+SF", "=", "0.032#", "")]),
+            ("IS=99.98 2;A=100;24Ne+26Ne<2.78e-10;2B- ?",
+             [("IS", "=", "99.98", "2"), ("A", "=", "100", ""), ("24Ne+26Ne", "<", "2.78e-10", ""),
+              ("2B-", "", "?", "")]),
+            ("B+= ?;B+p=90 11", [("B+", "=", "?", ""), ("B+p", "=", "90", "11")]),
+            ("EC=99.99740 13;;A=0.00260 13", [("EC", "=", "99.99740", "13"),
+                                              ("A", "=", "0.00260", "13")]),
+            ("", []),
+        ]
+        for field, expected in cases:
+            with self.subTest(field=field):
+                got = [(e.key, e.relation, e.value, e.uncertainty) for e in parse_decays(field)]
+                self.assertEqual(got, expected)
+
+    def test_intensities_of_each_mode(self):
+        def entries(*given):
+            return [DecayEntry(*fields) for fields in given]
+        cases = [  # (what, entries, {mode: intensity})
+            ("a stated value", entries(("B-", "=", "100")), {D.BETA_MINUS: 100}),
+            ("bounds count with their number",
+             entries(("SF", ">", "97"), ("B+", "<", "2"), ("A", "<", "1")),
+             {D.FISSION: 97, D.BETA_PLUS: 2, D.ALPHA: 1}),
+            ("unstated modes share the rest", entries(("SF", "=", "?"), ("A", "<", "14"),
+                                                     ("B+", "<", "12")),
+             {D.FISSION: 74, D.ALPHA: 14, D.BETA_PLUS: 12}),
+            ("a delayed branch does not state its beta decay",
+             entries(("B+", "=", "?"), ("B+p", "<", "7"), ("p", "<", "7"), ("A", "", "?")),
+             {D.BETA_PLUS: 46.5, D.PROTON: 7, D.ALPHA: 46.5}),
+            ("but the beta decay has at least the branch",
+             entries(("B-", "", "?"), ("B-n", "=", "90"), ("A", "=", "5")),
+             {D.BETA_MINUS: 95, D.ALPHA: 5}),
+            ("EC and e+ are beta-plus, 2p is proton emission",
+             entries(("2p", "=", "70"), ("B+", "=", "30"), ("EC", "=", "20"), ("e+", "=", "10")),
+             {D.PROTON: 70, D.BETA_PLUS: 30}),
+            ("cluster emission is alpha", entries(("24Ne", "=", "1e-9"), ("SF", "=", "?")),
+             {D.ALPHA: 1e-9, D.FISSION: 100 - 1e-9}),
+            ("nothing stated: equal shares", entries(("n", "", "?"), ("2n", "", "?"), ("B-", "", "?")),
+             {D.NEUTRON: 50, D.BETA_MINUS: 50}),
+        ]
+        for what, decays, expected in cases:
+            with self.subTest(what):
+                got = D.mode_intensities(decays)
+                self.assertEqual(list(got), list(expected), "modes in the order listed")
+                for mode, value in expected.items():
+                    self.assertAlmostEqual(got[mode], value)
+
+    def test_a_key_of_no_mode_is_refused(self):
+        for key in ("IT", "Q", "B"):
+            with self.subTest(key=key), self.assertRaises(D.DecayError):
+                D.mode_of_key(key)
+
+
 class Fixture(unittest.TestCase):
     def setUp(self):
         self.states = read_nubase(support.FIXTURE_NUBASE)
-        self.by_za = {(s.z, s.a): s for s in self.states}
+        self.by_name = {s.name: s for s in self.states}
+        self.masses = MassTable(self.states)
 
     def test_ground_states_only(self):
         lines = [l for l in fixture_lines() if not l.startswith("#")]
-        self.assertEqual(len(lines), 31)
-        self.assertEqual(len(self.states), 29, "the Co-60 isomer and the Be-8 level are skipped")
-        self.assertEqual(len(self.by_za), 29)
-        self.assertAlmostEqual(self.by_za[(27, 60)].half_life_s / YEAR, 5.2714)
-        self.assertAlmostEqual(self.by_za[(4, 8)].half_life_s / 81.9e-18, 1.0)
-        self.assertEqual((self.by_za[(0, 1)].n, self.by_za[(92, 238)].n), (1, 146))
+        self.assertEqual(len(self.states), len(lines) - 2, "the Co-60 isomer and the Be-8 level")
+        self.assertNotIn("60Com", self.by_name)
+        self.assertEqual(len(self.by_name), len(self.states))
+        fe = self.by_name["56Fe"]
+        self.assertEqual((fe.z, fe.a, fe.n, fe.symbol), (26, 56, 30, "Fe"))
+        self.assertEqual((self.by_name["1n"].z, self.by_name["1n"].symbol), (0, "n"))
+        self.assertEqual(self.by_name["56Fe"].mass_excess_kev, -60607.1)
+        self.assertTrue(self.by_name["21Al"].mass_estimated)
+        self.assertEqual((self.by_name["18B"].half_life_text, self.by_name["18B"].half_life_uncertainty),
+                         ("", "<26 ns"))
 
-    def test_decay_modes(self):
+    def test_colour_classes(self):
         expected = {
-            (0, 1): P.BETA_MINUS, (1, 1): P.STABLE, (26, 56): P.STABLE, (27, 60): P.BETA_MINUS,
-            (11, 22): P.BETA_PLUS_EC, (29, 64): P.BETA_PLUS_EC, (84, 210): P.ALPHA,
-            (92, 238): P.ALPHA, (98, 254): P.FISSION, (26, 45): P.PROTON, (13, 21): P.PROTON,
-            (2, 5): P.NEUTRON, (8, 26): P.NEUTRON, (36, 103): P.BETA_MINUS,
-            (114, 290): P.ALPHA,
-            # natural and slower than 1e18 years: drawn stable; faster ones keep their decay
-            (32, 76): P.STABLE, (52, 128): P.STABLE, (74, 180): P.STABLE,
-            (60, 144): P.ALPHA, (64, 152): P.ALPHA,
+            # stable, and natural nuclides that decay, however slowly
+            "1H": D.STABLE, "56Fe": D.STABLE, "76Ge": D.PRIMORDIAL, "128Te": D.PRIMORDIAL,
+            "40K": D.PRIMORDIAL, "238U": D.PRIMORDIAL, "209Bi": D.PRIMORDIAL,
+            # one mode, or the dominant one among several
+            "1n": D.BETA_MINUS, "60Co": D.BETA_MINUS, "22Na": D.BETA_PLUS, "54Mn": D.BETA_PLUS,
+            "210Po": D.ALPHA, "254Cf": D.FISSION, "5He": D.NEUTRON, "109I": D.PROTON,
+            "64Cu": D.BETA_PLUS, "152Eu": D.BETA_PLUS, "212Bi": D.BETA_MINUS, "45Fe": D.PROTON,
+            "147Tm": D.BETA_PLUS, "223Ra": D.ALPHA, "24Ne": D.BETA_MINUS,
+            # "?" intensities share the rest; a tie goes to the mode listed first
+            "104Sb": D.BETA_PLUS, "151Lu": D.PROTON, "229Pu": D.ALPHA,
+            # particle-unstable: the listed particle, else the smaller separation energy
+            "3Li": D.PROTON, "6B": D.PROTON, "4H": D.NEUTRON, "5Li": D.PROTON,
+            # a stated intensity without a half-life value still gives the mode
+            "18B": D.NEUTRON,
+            # no decay data: no half-life and nothing stated, or an empty decay field
+            "12Li": D.UNKNOWN, "13F": D.UNKNOWN, "290Fl": D.UNKNOWN, "101Sn": D.UNKNOWN,
         }
-        for za, mode in expected.items():
-            with self.subTest(nuclide=za):
-                self.assertEqual(self.by_za[za].mode, mode)
+        for name, kind in expected.items():
+            with self.subTest(name):
+                self.assertEqual(D.colour_class(self.by_name[name], self.masses.excess).kind, kind)
 
-    def test_heights_follow_the_half_life(self):
-        tall = {za: half_life_tallness(s) for za, s in self.by_za.items()}
-        self.assertEqual(tall[(13, 21)], 0.0, "particle-unstable at the floor")
-        stable = {za for za, s in self.by_za.items() if s.stable}
-        unstable = set(tall) - stable
-        self.assertGreater(min(tall[za] for za in stable), max(tall[za] for za in unstable))
-        self.assertEqual(len({tall[za] for za in stable}), 1, "all stable columns alike")
-        order = [(2, 5), (4, 8), (8, 26), (84, 212), (26, 45), (17, 38), (84, 210), (92, 238)]
-        values = [tall[za] for za in order]
-        self.assertEqual(values, sorted(values))
-        self.assertAlmostEqual(tall[(84, 210)] - tall[(17, 38)],
-                               math.log10(138.376 * 86400 / (37.23 * 60)))
-        # a missing half-life is drawn as the shortest measured one, above the unbound
-        self.assertGreater(tall[(114, 290)], tall[(13, 21)])
-        self.assertLess(tall[(114, 290)], tall[(2, 5)])
+    def test_systematics_twins(self):
+        cases = {"10He": (D.NEUTRON, True), "21Al": (D.PROTON, True), "103Kr": (D.BETA_MINUS, True),
+                 "250Cm": (D.FISSION, True), "90Pd": (D.BETA_PLUS, True), "26O": (D.NEUTRON, False),
+                 "293Lv": (D.ALPHA, False), "290Fl": (D.UNKNOWN, False)}
+        for name, (kind, systematics) in cases.items():
+            with self.subTest(name):
+                got = D.colour_class(self.by_name[name], self.masses.excess)
+                self.assertEqual((got.kind, got.systematics), (kind, systematics))
 
-    def test_chart_from_the_fixture(self):
+    def test_half_life_heights(self):
+        tall = {name: half_life_tallness(s) for name, s in self.by_name.items()}
+        stable = {name for name, s in self.by_name.items() if s.stable}
+        measured = {name for name, s in self.by_name.items()
+                    if not s.stable and (s.half_life_s or s.particle_unstable)}
+        self.assertEqual(len({tall[name] for name in stable}), 1, "all stable columns alike")
+        self.assertGreater(min(tall[name] for name in stable), max(tall[name] for name in measured))
+        order = ["5He", "8Be", "26O", "212Po", "45Fe", "38Cl", "210Po", "238U"]
+        self.assertEqual([tall[n] for n in order], sorted(tall[n] for n in order))
+        self.assertAlmostEqual(tall["210Po"] - tall["38Cl"], math.log10(138.376 * 86400 / (37.23 * 60)))
+        self.assertLess(tall["3Li"], tall["5He"], "unbound below the shortest measured")
+        # no half-life: below every measured one, never drawn as the shortest-lived
+        self.assertEqual(tall["290Fl"], 0.0)
+        self.assertLess(tall["290Fl"], min(tall[name] for name in measured))
+
+    def test_chart_and_data_file_from_the_fixture(self):
         path = os.path.join(support.scratch_dir(), "nuc.bin")
         result = support.run_builder("-q", "-o", path, "--nubase", support.FIXTURE_NUBASE)
         self.assertEqual(result.returncode, 0, result.stderr)
         chart = support.read_chart_file(path)
         cell = chart["header"]["neutronScale"]
-        got = {(r[2] // cell, (r[0] + r[2]) // cell): r for r in chart["records"]}
-        self.assertEqual(set(got), set(self.by_za))
-        for za, state in self.by_za.items():
-            self.assertEqual(got[za][3], P.RAMP_OF_MODE[state.mode], za)
-        heights = [r[1] for r in chart["records"]]
-        self.assertEqual(max(heights), 0)
-        self.assertGreaterEqual(min(heights), -400)
-        self.assertLess(got[(26, 56)][1], got[(92, 238)][1], "stable stands above U-238")
+        got = {(r[2] // cell, r[0] // cell): r for r in chart["records"]}
+        want = {(s.z, s.n): s for s in self.states}
+        self.assertEqual(set(got), set(want))
+        for key, state in want.items():
+            cls = D.colour_class(state, self.masses.excess)
+            self.assertEqual(got[key][3], support.LEGEND_RAMPS[cls.name], state.name)
+        _, rows = support.read_data_file(os.path.join(os.path.dirname(path), "nuc.txt"))
+        self.assertEqual([(int(r[1]), int(r[0])) for r in rows],
+                         [(r[2] // cell, r[0] // cell) for r in chart["records"]])
+
+    def test_bad_decay_key_names_the_nuclide(self):
+        line = next(l for l in fixture_lines() if l.startswith("060 0270"))   # Co-60
+        bad_table = os.path.join(support.scratch_dir(), "bad.txt")
+        with open(bad_table, "w") as f:
+            f.write(line[:119] + "XY=100\n")
+        result = support.run_builder("-o", os.path.join(support.scratch_dir(), "c.bin"),
+                                     "--nubase", bad_table)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("60Co", result.stderr)
+        self.assertIn("XY", result.stderr)
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@ import os
 import unittest
 
 import support
+from chartbuild import decay as D
 from chartbuild import palette as P
 from chartbuild.camera import View, fit_view, fits, outline_points, project, screen_extent, \
     to_camera, view_from_position
@@ -48,7 +49,7 @@ class CameraModel(unittest.TestCase):
 
 class DefaultViewFit(unittest.TestCase):
     def setUp(self):
-        path, _ = support.BuiltChart.get()
+        path, _, _ = support.BuiltChart.get()
         self.chart = read_chart(path)
         self.points = outline_points(self.chart)
 
@@ -57,7 +58,7 @@ class DefaultViewFit(unittest.TestCase):
         view = View(h.default_x, h.default_z, h.default_y, h.default_pitch, h.default_yaw)
         left, top, right, bottom = screen_extent(view, h.projection_shift, self.points)
         self.assertTrue(fits((left, top, right, bottom)), (left, top, right, bottom))
-        self.assertGreater(right - left, 200, "the chart fills most of the screen's width")
+        self.assertGreater(bottom - top, 150, "the chart fills most of the screen's height")
 
     def test_fit_is_the_closest_centred_view(self):
         turned, extent = fit_view(self.chart, pitch=-150, yaw=-60)
@@ -73,29 +74,80 @@ class DefaultViewFit(unittest.TestCase):
         self.assertFalse(fits(screen_extent(closer, h.projection_shift, self.points), margin=4))
 
 
+def luminance(colour):
+    """Relative luminance of a colour in DAC units, as screens show it."""
+    def linear(c):
+        c = c / 63
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (linear(c) for c in colour)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(one, other):
+    light, dark = sorted((luminance(one), luminance(other)), reverse=True)
+    return (light + 0.05) / (dark + 0.05)
+
+
 class Colours(unittest.TestCase):
     def test_shades_follow_the_viewers_palette_rule(self):
         self.assertEqual([P.shade((63, 0, 0), k)[0] for k in (0, 2, 4, 15)], [59, 51, 43, 0])
         self.assertEqual([P.shade((48, 0, 0), k)[0] for k in (0, 1, 2)], [45, 42, 39])
         self.assertEqual([P.shade((0, 0, 0), k)[0] for k in range(16)], list(range(3, 64, 4)))
 
-    def test_chosen_colours_keep_walls_coloured_and_labels_readable(self):
+    def test_the_legend_is_one_ramp_per_class(self):
+        ramps = [c.ramp for c in P.COLOURS]
+        self.assertLessEqual(len(ramps), 15)
+        self.assertEqual(len(set(ramps)), len(ramps))
+        self.assertTrue(all(1 <= r <= 15 for r in ramps))
+        self.assertEqual({c.cls.name: c.ramp for c in P.COLOURS}, support.LEGEND_RAMPS)
+
+    def test_labels_read_on_every_top(self):
+        table = P.ramp_table()
+        for colour in P.COLOURS:
+            with self.subTest(colour.english):
+                top = P.palette_colour(colour.ramp * 16 + P.TOP_SHADE, table)
+                ink = P.palette_colour(colour.ramp * 16 + P.LABEL_SHADE, table)
+                self.assertGreaterEqual(contrast(top, ink), 4.5, (top, ink))
+
+    def test_classes_are_told_apart(self):
         table = P.ramp_table()
         background = P.palette_colour(0, table)
         self.assertEqual(P.palette_colour(255, table), (63, 63, 63), "white crosshair")
-        stable = P.RAMP_OF_MODE[P.STABLE] * 16
-        self.assertEqual(P.palette_colour(stable + 15, table), (63, 63, 63), "white labels")
+        stable = P.RAMP_OF_CLASS[D.ColourClass(D.STABLE)] * 16
+        self.assertEqual(P.palette_colour(stable + P.LABEL_SHADE, table), (63, 63, 63))
         self.assertLess(sum(P.palette_colour(stable, table)), sum(background),
                         "stable tops read as black columns on the background")
-        for mode in P.ALL_MODES:
-            if mode == P.STABLE:
-                continue
+        tops = {c.english: P.palette_colour(c.ramp * 16, table) for c in P.COLOURS}
+        names = sorted(tops)
+        for i, a in enumerate(names):
+            if tops[a] != P.palette_colour(stable, table):   # the stable tops are darker
+                self.assertGreaterEqual(contrast(tops[a], background), 3, a)
+            for b in names[i + 1:]:
+                distance = sum((p - q) ** 2 for p, q in zip(tops[a], tops[b])) ** 0.5
+                self.assertGreater(distance, 12, (a, b))
+
+    def test_the_help_screens_and_the_readme_name_every_colour(self):
+        root = os.path.dirname(support.TOOLS_DIR)
+        texts = {}
+        for name in ("data/help/kivo3den.txt", "data/help/kivo3dfr.txt", "README.md"):
+            with open(os.path.join(root, name), encoding="utf-8") as f:
+                texts[name] = f.read().lower()
+        for colour in P.COLOURS:
+            for name, legend in (("data/help/kivo3den.txt", colour.english),
+                                 ("data/help/kivo3dfr.txt", colour.french),
+                                 ("README.md", colour.english)):
+                word = legend.split(":")[0].strip()
+                for part in word.split():      # "pale blue": "pale" and "blue" are both named
+                    with self.subTest(colour=word, text=name):
+                        self.assertIn(part, texts[name])
+
+    def test_pale_twins_are_lighter_of_the_same_hue(self):
+        for mode in D.MODES:
             with self.subTest(mode):
-                base = P.RAMP_OF_MODE[mode] * 16
-                top, wall = P.palette_colour(base, table), P.palette_colour(base + 4, table)
-                self.assertGreaterEqual(max(wall), 28, "the darker wall is still coloured")
-                self.assertGreater(sum(top), sum(background) + 60, "tops stand out")
-                self.assertEqual(P.palette_colour(base + 15, table), (0, 0, 0), "black labels")
+                full = P.COLOUR_OF_CLASS[D.ColourClass(mode)].base
+                pale = P.COLOUR_OF_CLASS[D.ColourClass(mode, True)].base
+                self.assertGreater(sum(pale), sum(full) + 20)
+                self.assertEqual(full.index(max(full)), pale.index(max(pale)))
 
 
 class Preview(unittest.TestCase):
