@@ -31,6 +31,7 @@ using testing::ViewerRun;
 using testing::WriteBytes;
 
 constexpr double kQuickSeconds = 5;  // "within a few seconds", with room for a loaded machine
+constexpr double kHugeHelpSeconds = 2;
 constexpr char kHeadless[] = "NUCLIDE3D_VIDEO=headless NUCLIDE3D_KEYS=keys ";
 constexpr char kShot[] = "You shot a nuclide !\r\n3D engine programmed by Orvandel.\r\n";
 constexpr char kCredits[] = "3D engine programmed by Orvandel.\r\n";
@@ -105,6 +106,7 @@ struct Case {
     std::string environment = "";
     std::string arguments = "";
     std::string input = "";
+    double seconds = kQuickSeconds;  // the run's time bound
 };
 
 class HostileFilesTest : public ::testing::Test {
@@ -122,7 +124,7 @@ class HostileFilesTest : public ::testing::Test {
                 RunViewer({kHeadless + c.environment, c.arguments, c.input, 0});
             EXPECT_EQ(got.exitCode, c.exitCode) << got.errors;
             EXPECT_EQ(got.output, c.output) << got.errors;
-            EXPECT_LT(got.seconds, kQuickSeconds);
+            EXPECT_LT(got.seconds, c.seconds);
             EXPECT_EQ(Contents("target"), "keep") << kKept;
             EXPECT_EQ(LeftoverTemporaries(), 0);
             c.check();
@@ -288,11 +290,11 @@ TEST_F(HostileFilesTest, LargeInputsCostNeitherTimeNorMemory) {
     std::string longWaits = "Esc\n";
     for (int i = 0; i < 20; ++i) longWaits += "wait 10000000\n";
     const std::vector<Case> cases = {
-        // 20 MB without a line end, read in blocks rather than a byte per call; the second Esc
-        // ends the program once the first has closed the help.
+        // 20 MB without a line end, read in blocks: a fraction of a second, where a byte per
+        // call takes seconds. The second Esc ends the program once the first has closed the help.
         {"a help file of 20 MB without a CR",
          [] { WriteBytes("kivo3den.hlp", std::string(20 << 20, 'x')); }, "F1\nEsc\nEsc\n", 0,
-         kCredits},
+         kCredits, [] {}, "", "", "", kHugeHelpSeconds},
         // 200 million polls of waiting, which the run never reaches, held in a few bytes.
         {"a key script of long waits", [] {}, longWaits, 0, kCredits},
     };
