@@ -114,6 +114,7 @@ bool ParseKeyScript(const std::string& script, KeyPolls* polls, std::string* pro
             continue;
         }
         if (SameName(tokens[0], "wait")) {
+            // sound form: one entry however long the wait, and a plain decimal count.
             uint32_t count = 0;
             if (tokens.size() != 2 || !ParseDecimal(tokens[1], kLongestWait, &count)) {
                 *problem = "line " + std::to_string(lineNumber) + ": wait takes one count";
@@ -145,6 +146,7 @@ bool ParseKeyScript(const std::string& script, KeyPolls* polls, std::string* pro
     return true;
 }
 
+// sound form: digits only, so " 36864", "-0" and "010" cannot pass for other numbers.
 bool ParseDecimal(const std::string& text, uint32_t limit, uint32_t* value) {
     if (text.empty()) return false;
     uint64_t parsed = 0;

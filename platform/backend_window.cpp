@@ -132,8 +132,8 @@ class WindowBackend final : public Backend {
             return;
         }
         sdlStarted_ = true;
-        // The program is for people to see: a driver that shows nothing is taken only on request,
-        // so that without a display the run ends with a message instead of running unseen.
+        // sound form: the program is for people to see; a driver that shows nothing is taken only
+        // on request, so that without a display the run ends with a message, not unseen.
         const char* driver = SDL_GetCurrentVideoDriver();
         if (driver == nullptr || (IsInvisibleDriver(driver) && !AskedForByName(driver))) {
             std::fprintf(stderr,

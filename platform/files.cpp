@@ -33,7 +33,8 @@ constexpr int kCreateAttempts = 16;   // names taken already are skipped, this m
 constexpr time_t kStaleSeconds = 60;  // a live writer holds its temporary far shorter than this
 constexpr int kReplacementSlots = 4;
 
-// Looks before it opens, so that a device is not even opened, and checks again what it opened.
+// sound form: only regular files are opened, so no read can hang. Looks before it opens, so that
+// a device is not even opened, and checks again what it opened.
 bool OpenRegular(const char* name, int flags, bool followLink, FileHandle* handle) {
     struct stat seen {};
     const int looked = followLink ? ::stat(name, &seen) : ::lstat(name, &seen);
@@ -97,10 +98,10 @@ bool IsTemporaryOf(const char* base, const char* entry) {
     return std::strcmp(digits + kTemporaryDigits, kTemporarySuffix) == 0;
 }
 
-// A run killed between its create and its rename leaves its temporary behind. One is removed when
-// it is a regular file (a link or anything else under such a name is left alone, and nothing is
-// ever followed), is old, and no process holds its lock: a writer locks its temporary from the
-// moment it exists until it is renamed.
+// sound form: a run killed between its create and its rename leaves its temporary behind. One is
+// removed when it is a regular file (a link or anything else under such a name is left alone, and
+// nothing is ever followed), is old, and no process holds its lock: a writer locks its temporary
+// from the moment it exists until it is renamed.
 void RemoveStaleTemporaries(const char* directory, const char* base) {
     DIR* listing = ::opendir(directory);
     if (listing == nullptr) return;
@@ -202,6 +203,7 @@ bool CloseFile(FileHandle handle) {
     return ::close(handle) == 0;
 }
 
+// sound form: a new version is a new file that nothing planted can divert, put in place whole.
 bool CreateReplacement(const char* name, FileHandle* handle) {
     Replacement* slot = nullptr;
     for (Replacement& candidate : replacements) {

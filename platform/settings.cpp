@@ -25,8 +25,8 @@ int RefuseSetting(const char* variable, const char* value) {
     return 255;
 }
 
-// The key script's text, read whole before the run: a regular file (a FIFO or a device would
-// hang or never end) of a size a test or batch run can have.
+// sound form: the key script's text, read whole before the run: a regular file (a FIFO or a device
+// would hang or never end) of a size a test or batch run can have.
 bool ReadKeyScript(const char* name, std::string* script) {
     FileHandle file;
     if (!OpenForReading(name, &file)) return false;
@@ -40,8 +40,8 @@ bool ReadKeyScript(const char* name, std::string* script) {
     return got == 0;
 }
 
-// The dump goes into an existing directory this process may write into, or the run does not
-// start: a dump that cannot be written would be lost only at the end.
+// sound form: the dump goes into an existing directory this process may write into, or the run does
+// not start: a dump that cannot be written would be lost only at the end.
 bool IsWritableDirectory(const char* name) {
     struct stat info {};
     return ::stat(name, &info) == 0 && S_ISDIR(info.st_mode) && ::access(name, W_OK | X_OK) == 0;
