@@ -95,9 +95,9 @@ int64_t ReadRestOfChart(platform::FileHandle file, const ChartHeader& header, ui
     if (rampsRead < rampBytes) return size;
     const int32_t areaRead = ReadUpTo(file, recordArea, readLimit);
     size += areaRead;
+    if (areaRead < readLimit) return size;
     const int64_t largestChart =
         kHeaderBytes + rampBytes + int64_t{kRecordBytes} * kLargestRecordCount + kMostTrailingBytes;
-    if (areaRead < readLimit) return size;
     uint8_t scrap[kRecordBytes * 64];
     while (size <= largestChart) {
         const int32_t got = ReadUpTo(file, scrap, sizeof scrap);

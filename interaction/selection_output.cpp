@@ -13,6 +13,7 @@ namespace nuclide3d {
 namespace {
 
 constexpr uint8_t kBell = 0x07;
+
 // sound form: the file is written as a new file beside the old one and renamed over it, every
 // write checked and the bytes on the disk first, so a failure never leaves a half-written file in
 // place, never reports success, and no file planted under any name can divert the write.
