@@ -12,6 +12,7 @@
 #include "runtime/interrupts.h"
 #include "runtime/keyboard.h"
 #include "runtime/program_area.h"
+#include "runtime/redraw_tables.h"
 #include "runtime/view_state.h"
 #include "runtime/working_memory.h"
 
@@ -40,6 +41,7 @@ struct ProgramState {
     uint16_t visibleFaceCount = 0;  // faces the last visibility pass marked
     FaceBeingDrawn faceBeingDrawn = {};
     GridPoint selectedNuclide = {};  // (0, 0) when nothing was picked in the last drawn frame
+    RedrawTables redrawTables = {};
 };
 
 extern ProgramState program;
