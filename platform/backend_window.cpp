@@ -5,12 +5,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/machine.h"
 #include "platform/screen_picture.h"
+#include "platform/status_border.h"
 #include "platform/window_icon.h"
 #include "platform/window_keys.h"
 
@@ -26,6 +28,8 @@ constexpr int kIdleWaitMs = 250;  // longest sleep of an idle poll before it ret
 constexpr uint8_t kEscMake = 0x01;
 constexpr uint8_t kEscBreak = 0x81;
 constexpr const char* kNoWindowMessage = "Can't open the window.$";
+constexpr const char* kWindowTitle = "nuclide3d";
+constexpr const char* kTitleSeparator = " \u2014 ";  // an em dash between the name and the line
 
 // The start of each vertical retrace: ticks at 70 Hz counted from the first wait.
 class RetraceClock {
@@ -101,6 +105,15 @@ class WindowBackend final : public Backend {
 
     void Terminating(uint8_t) override { CloseWindow(); }
 
+    void StatusLineChanged(const char* line) override {
+        statusLine_ = line;
+        title_ = kWindowTitle;
+        if (!statusLine_.empty()) title_ += kTitleSeparator + statusLine_;
+        if (window_ == nullptr) return;
+        SDL_SetWindowTitle(window_, title_.c_str());
+        if (IsFullscreen()) mustRepaint_ = true;
+    }
+
    private:
     void OpenWindow() {
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -143,6 +156,7 @@ class WindowBackend final : public Backend {
         }
         SDL_StopTextInput();  // keys only: no input method in the way
         ShowWindowIcon(window_);
+        SDL_SetWindowTitle(window_, title_.c_str());
         SDL_ShowWindow(window_);
         mustRepaint_ = true;
     }
@@ -154,6 +168,8 @@ class WindowBackend final : public Backend {
     }
 
     void CloseWindow() {
+        if (borderTexture_ != nullptr) SDL_DestroyTexture(borderTexture_);
+        borderTexture_ = nullptr;
         if (textTexture_ != nullptr) SDL_DestroyTexture(textTexture_);
         if (graphicsTexture_ != nullptr) SDL_DestroyTexture(graphicsTexture_);
         if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -209,10 +225,38 @@ class WindowBackend final : public Backend {
         return outcome.bytes.count > 0;
     }
 
+    bool IsFullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+
     void ToggleFullscreen() {
-        const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-        SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        SDL_SetWindowFullscreen(window_, IsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         mustRepaint_ = true;
+    }
+
+    // In fullscreen no title shows: the status line goes into the border beside the picture,
+    // when there is room for it.
+    void DrawStatusInBorder(int width, int height) {
+        if (statusLine_.empty() || !IsFullscreen()) return;
+        const StatusBorder border = StatusBorderOf(width, height);
+        if (border.columns == 0) return;
+        const std::vector<std::string> rows =
+            WrapStatusLine(StatusLineAsCp437(statusLine_), border.columns, border.rows);
+        if (borderTexture_ == nullptr || borderWidth_ != border.place.width ||
+            borderHeight_ != border.place.height) {
+            if (borderTexture_ != nullptr) SDL_DestroyTexture(borderTexture_);
+            borderTexture_ =
+                SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                  border.place.width, border.place.height);
+            if (borderTexture_ == nullptr) return;
+            borderWidth_ = border.place.width;
+            borderHeight_ = border.place.height;
+            borderPixels_.assign(static_cast<size_t>(borderWidth_) * borderHeight_, 0);
+        }
+        DrawStatusBorder(rows, font_, border, borderPixels_.data());
+        if (SDL_UpdateTexture(borderTexture_, nullptr, borderPixels_.data(), borderWidth_ * 4) != 0)
+            return;
+        const SDL_Rect target{border.place.x, border.place.y, border.place.width,
+                              border.place.height};
+        SDL_RenderCopy(renderer_, borderTexture_, nullptr, &target);
     }
 
     bool ScreenChanged() const {
@@ -250,6 +294,7 @@ class WindowBackend final : public Backend {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, texture, nullptr, &target);
+        DrawStatusInBorder(width, height);
         SDL_RenderPresent(renderer_);
         return true;
     }
@@ -273,6 +318,12 @@ class WindowBackend final : public Backend {
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* graphicsTexture_ = nullptr;
     SDL_Texture* textTexture_ = nullptr;
+    SDL_Texture* borderTexture_ = nullptr;
+    int borderWidth_ = 0;
+    int borderHeight_ = 0;
+    std::vector<uint32_t> borderPixels_;
+    std::string title_ = kWindowTitle;
+    std::string statusLine_;
     bool sdlStarted_ = false;
     bool failed_ = false;
     bool closeRequested_ = false;

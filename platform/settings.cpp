@@ -67,6 +67,7 @@ int RunFromCommandLine(int argc, char** argv, ProgramEntry entry) {
         }
     }
     if (const char* dump = std::getenv("NUCLIDE3D_DUMP")) options.dumpDirectory = dump;
+    if (const char* nuclide = std::getenv("NUCLIDE3D_GOTO")) options.requestedNuclide = nuclide;
     if (options.headless) {
         std::string problem;
         if (!detail::CheckKeyScript(options.keyScript, &problem)) {
