@@ -5,7 +5,7 @@ set -euo pipefail
 build=$1
 seconds=$2
 here=$(cd "$(dirname "$0")" && pwd)
-for name in chart saved_view; do
+for name in chart saved_view nuclide_data; do
     work=$(mktemp -d)
     cp "$here/corpus/$name"/* "$work"/
     echo "-- ${name}_fuzzer for ${seconds}s"

@@ -112,7 +112,6 @@ void StartFlight(uint16_t record) {
     flight.tilt = TurnBetween(view.pitch, arrival.pitch);
     program.flight = flight;
     view.cruiseSpeed = 0;
-    AdvanceFlight();
 }
 
 bool FlightInProgress() {

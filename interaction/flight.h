@@ -26,7 +26,7 @@ CameraView ArrivalAbove(uint16_t record);
 
 // Puts the camera at the arrival at once (a calling program's start, a long way).
 void PlaceCameraAbove(uint16_t record);
-// Sets off toward the arrival; the cruise stops.
+// Sets off toward the arrival, the first step at the next AdvanceFlight; the cruise stops.
 void StartFlight(uint16_t record);
 bool FlightInProgress();
 // Takes the rest of the way at once.

@@ -18,7 +18,6 @@ constexpr uint16_t kReadBlock = 4096;
 constexpr char kHeaderMark = '#';
 constexpr char kFieldSeparator = '\t';
 constexpr char kLineEnd = '\n';
-constexpr char kCarriageReturn = '\r';
 constexpr size_t kLongestDetail = 320;  // what the readout shows of one nuclide, in bytes
 constexpr int kLongestCount = 5;        // digits of N and Z
 constexpr int kMicroDigits = 6;         // decimals an abundance keeps
@@ -336,13 +335,14 @@ bool Outranks(const ElementChoice& candidate, const ElementChoice& present) {
 void ConsiderForElement(const DataLine& line, int16_t z, uint16_t record) {
     if (z < 0 || z >= kElementCount) return;
     ElementChoice candidate{record, kAnyData, 0, 0};
-    const char* life = line.field[kHalfLife];
-    const size_t lifeLength = line.length[kHalfLife];
-    if (Equals(life, lifeLength, "stbl")) {
+    const CleanField life = Clean(line, kHalfLife, false);
+    const CleanField unit = Clean(line, kUnit, false);
+    if (Equals(life.text, life.length, "stbl")) {
         candidate.kind = kStable;
-        ParseAbundance(line.field[kAbundance], line.length[kAbundance], &candidate.value);
-    } else if (HalfLifeKey(life, lifeLength, line.field[kUnit], line.length[kUnit],
-                           &candidate.exponent, &candidate.value)) {
+        const CleanField abundance = Clean(line, kAbundance, false);
+        ParseAbundance(abundance.text, abundance.length, &candidate.value);
+    } else if (HalfLifeKey(life.text, life.length, unit.text, unit.length, &candidate.exponent,
+                           &candidate.value)) {
         candidate.kind = kHalfLifeKnown;
     }
     ElementChoice& present = program.nuclides.elementChoice[z];

@@ -213,7 +213,10 @@ bool OpenSearchOnKey() {
         typed.keys[kept++] = typed.keys[i];
     }
     typed.count = static_cast<uint8_t>(kept);
-    ShowSearchLine();
+    bool closed = false;
+    for (int i = 0; i < kept && !closed; ++i) closed = TakeTypedKey(typed.keys[i]);
+    ForgetTypedKeys();
+    if (!closed) ShowSearchLine();
     return true;
 }
 

@@ -11,8 +11,9 @@
 
 namespace nuclide3d {
 
-// Opens the search when "/" or F3 was pressed. The keys typed after it in the same pass belong to
-// the search line, not to the commands. True when it opened.
+// Opens the search when "/" or F3 was pressed. The keys typed after it in the same pass go to the
+// search line at once, not to the commands; the presses of those typed before it stay for the
+// commands. True when it opened.
 bool OpenSearchOnKey();
 // While the search is open, once per pass: the typed keys in their order, then every waiting
 // press taken, so that no key typed into the line acts as a command later.
