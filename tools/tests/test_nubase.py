@@ -81,8 +81,8 @@ class DecayField(unittest.TestCase):
                 self.assertEqual(got, expected)
 
     def test_intensities_of_each_mode(self):
-        def entries(*specs):
-            return [DecayEntry(*spec) for spec in specs]
+        def entries(*given):
+            return [DecayEntry(*fields) for fields in given]
         cases = [  # (what, entries, {mode: intensity})
             ("a stated value", entries(("B-", "=", "100")), {D.BETA_MINUS: 100}),
             ("bounds count with their number",
