@@ -1,8 +1,10 @@
 // The window backend: shows the screen memory in an SDL window at 4:3, paces frames at the
 // 70 Hz retrace of the graphics mode, and turns key events into set-1 bytes at the poll points.
 #include <SDL.h>
+#include <langinfo.h>
 
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -30,6 +32,20 @@ constexpr uint8_t kEscBreak = 0x81;
 constexpr const char* kNoWindowMessage = "Can't open the window.$";
 constexpr const char* kWindowTitle = "nuclide3d";
 constexpr const char* kTitleSeparator = " \u2014 ";  // an em dash between the name and the line
+
+// The window's title reaches the X server as UTF-8 only while the character type is a UTF-8 one;
+// the program otherwise runs in the "C" locale, where every character beyond ASCII would be lost.
+// False when no UTF-8 character type can be had.
+bool TakeUtf8CharacterType() {
+    for (const char* name : {"", "C.UTF-8", "C.utf8"}) {
+        if (std::setlocale(LC_CTYPE, name) != nullptr &&
+            std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) {
+            return true;
+        }
+    }
+    std::setlocale(LC_CTYPE, "C");
+    return false;
+}
 
 // The start of each vertical retrace: ticks at 70 Hz counted from the first wait.
 class RetraceClock {
@@ -107,15 +123,14 @@ class WindowBackend final : public Backend {
 
     void StatusLineChanged(const char* line) override {
         statusLine_ = line;
-        title_ = kWindowTitle;
-        if (!statusLine_.empty()) title_ += kTitleSeparator + statusLine_;
         if (window_ == nullptr) return;
-        SDL_SetWindowTitle(window_, title_.c_str());
+        ShowTitle();
         if (IsFullscreen()) mustRepaint_ = true;
     }
 
    private:
     void OpenWindow() {
+        utf8Titles_ = TakeUtf8CharacterType();
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             Fail("SDL_Init");
             return;
@@ -156,7 +171,7 @@ class WindowBackend final : public Backend {
         }
         SDL_StopTextInput();  // keys only: no input method in the way
         ShowWindowIcon(window_);
-        SDL_SetWindowTitle(window_, title_.c_str());
+        ShowTitle();
         SDL_ShowWindow(window_);
         mustRepaint_ = true;
     }
@@ -223,6 +238,16 @@ class WindowBackend final : public Backend {
         if (outcome.toggleFullscreen) ToggleFullscreen();
         for (int i = 0; i < outcome.bytes.count; ++i) DeliverKeyboardByte(outcome.bytes.bytes[i]);
         return outcome.bytes.count > 0;
+    }
+
+    // The program's name, then the status line.
+    void ShowTitle() {
+        std::string title = kWindowTitle;
+        if (!statusLine_.empty()) {
+            title += kTitleSeparator + statusLine_;
+            if (!utf8Titles_) title = StatusLineAsAscii(title);
+        }
+        SDL_SetWindowTitle(window_, title.c_str());
     }
 
     bool IsFullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
@@ -322,8 +347,8 @@ class WindowBackend final : public Backend {
     int borderWidth_ = 0;
     int borderHeight_ = 0;
     std::vector<uint32_t> borderPixels_;
-    std::string title_ = kWindowTitle;
     std::string statusLine_;
+    bool utf8Titles_ = false;
     bool sdlStarted_ = false;
     bool failed_ = false;
     bool closeRequested_ = false;

@@ -72,12 +72,13 @@ uint32_t NextCodePoint(const std::string& text, size_t* at) {
     return code;
 }
 
-void AppendAsCp437(std::string& out, uint32_t code) {
+// One character in code page 437, or in ASCII alone.
+void AppendNarrow(std::string& out, uint32_t code, bool cp437) {
     if (code >= 0x20 && code < 0x7F) {
         out.push_back(static_cast<char>(code));
         return;
     }
-    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+    for (int byte = 0x80; byte <= 0xFF && cp437; ++byte) {
         if (Cp437ToUnicode(static_cast<uint8_t>(byte)) == code) {
             out.push_back(static_cast<char>(byte));
             return;
@@ -96,7 +97,13 @@ void AppendAsCp437(std::string& out, uint32_t code) {
 
 std::string StatusLineAsCp437(const std::string& utf8) {
     std::string out;
-    for (size_t at = 0; at < utf8.size();) AppendAsCp437(out, NextCodePoint(utf8, &at));
+    for (size_t at = 0; at < utf8.size();) AppendNarrow(out, NextCodePoint(utf8, &at), true);
+    return out;
+}
+
+std::string StatusLineAsAscii(const std::string& utf8) {
+    std::string out;
+    for (size_t at = 0; at < utf8.size();) AppendNarrow(out, NextCodePoint(utf8, &at), false);
     return out;
 }
 

@@ -14,6 +14,8 @@ namespace platform::detail {
 // The status line (UTF-8) as code page 437: characters the code page lacks take an ASCII stand-in
 // (β as b, the minus sign and dashes as -, anything else unknown as ?).
 std::string StatusLineAsCp437(const std::string& utf8);
+// The same in ASCII alone, for a title where UTF-8 cannot be had.
+std::string StatusLineAsAscii(const std::string& utf8);
 
 // Where the line goes in a drawable area of this size: the border left of the picture when the
 // area is wider than 4:3, else the one below it, less a margin, and the text's size there. No
