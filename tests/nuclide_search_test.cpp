@@ -129,9 +129,13 @@ TEST_F(NuclideSearchTest, EscClosesTheSearchWithoutMovingOrEnding) {
 
 TEST_F(NuclideSearchTest, KeysTypedIntoTheLineNeverActAsCommands) {
     WriteBytes("kivo3den.hlp", "help\r\n");
-    // H would show the help, V, B, Q and A move, S and Del change settings, Space would choose.
+    // H would show the help, V, B, Q and A move, S, Del and keypad * change settings, Space
+    // would choose. The line, emptied again, closes with Enter.
+    std::string emptied;
+    for (int i = 0; i < 10; ++i) emptied += "Backspace\n";
     const platform::RunResult result =
-        Run("Slash\n" + Typed("hvbqa sdel") + "Del\nKpStar\nEsc\nwait 3\n");
+        Run("Slash\n" + Typed("hvbqa sdel") + "Del\nKpStar\n" + emptied + "Enter\nwait 3\n");
+    EXPECT_EQ(result.output, "Key script ended.");
     EXPECT_EQ(result.statusLine, kAtIron);
     EXPECT_TRUE(AtTheDefaultView());
     EXPECT_EQ(program.viewState.labelsOn, 1);
