@@ -22,8 +22,8 @@ constexpr size_t kLongestDetail = 320;  // what the readout shows of one nuclide
 constexpr int kLongestCount = 5;        // digits of N and Z
 constexpr int kMicroDigits = 6;         // decimals an abundance keeps
 constexpr int kSignificantDigits = 10;  // of a half-life's value
-constexpr int kKeyDigits = 18;          // a half-life's order key: 18 significant digits
-constexpr uint64_t kKeyFloor = 100'000'000'000'000'000ull;  // 10^17
+// A half-life's order key holds 18 significant digits: at least 10^17.
+constexpr uint64_t kKeyFloor = 100'000'000'000'000'000ull;
 
 // The fields of a data line.
 enum DataField {
@@ -242,7 +242,6 @@ bool HalfLifeKey(const char* value, size_t valueLength, const char* unit, size_t
     if (lead > INT16_MAX) lead = INT16_MAX;
     *exponent = static_cast<int16_t>(lead);
     *digits = product;
-    static_assert(kKeyDigits == 18);
     return true;
 }
 
@@ -313,7 +312,7 @@ size_t ComposeDetail(const DataLine& line, char* detail, size_t capacity) {
     const CleanField height = Clean(line, kHeight, false);
     const CleanField heightUnit = Clean(line, kHeightUnit, false);
     if (quantity.length != 0 && height.length != 0) {
-        out.Append(" \u2014 ");
+        out.Append(kPartSeparator);
         out.Append(quantity.text);
         out.Append(" ");
         out.Append(height.text);

@@ -23,7 +23,6 @@ constexpr char kPrompt[] = "go to: ";
 constexpr char kCursor[] = "_";
 constexpr char kHint[] =
     "   (a nuclide: 235U, U-235, Fe56, n, Sn or Z=50 N=50; Enter flies there, Esc closes)";
-constexpr char kSeparator[] = " \u2014 ";
 constexpr char kGoToSetting[] = "NUCLIDE3D_GOTO=";
 constexpr size_t kLongestEcho = 40;  // of a refused setting, in the note
 
@@ -84,7 +83,7 @@ void ShowSearchLine() {
     line.Append(search.text, search.length);
     line.Append(kCursor);
     if (search.problem != SearchProblem::None) {
-        line.Append(kSeparator);
+        line.Append(kPartSeparator);
         AppendProblem(search, line);
     } else if (search.length == 0) {
         line.Append(kHint);

@@ -12,7 +12,6 @@ namespace nuclide3d {
 namespace {
 
 constexpr char kNothingPicked[] = "no nuclide under the crosshair";
-constexpr char kSeparator[] = " \u2014 ";
 constexpr char kHelpLine[] = "help: any key returns to the chart";
 constexpr char kFrenchHelpLine[] = "aide : une touche ram\u00e8ne \u00e0 la carte";
 
@@ -96,7 +95,7 @@ void ComposeReadout(GridPoint pick, TextLine& out) {
     if (record == kNoRecord) return;
     const NuclideDetail& detail = program.nuclides.detail[record];
     if (detail.textLength == 0) return;
-    out.Append(kSeparator);
+    out.Append(kPartSeparator);
     out.Append(program.nuclides.text + detail.textStart, detail.textLength);
 }
 

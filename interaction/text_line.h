@@ -8,6 +8,9 @@
 
 namespace nuclide3d {
 
+// Between the parts of a line beside the picture: "56Fe (Z 26, N 30) — stable, ...".
+constexpr char kPartSeparator[] = " \u2014 ";
+
 class TextLine {
    public:
     TextLine(char* buffer, size_t capacity) : bytes_(buffer), capacity_(capacity) {
