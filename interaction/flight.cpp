@@ -83,7 +83,7 @@ CameraView ArrivalAbove(uint16_t record) {
 }
 
 void PlaceCameraAbove(uint16_t record) {
-    program.flight = Flight{};
+    program.flight.frames = 0;
     Arrive(ArrivalAbove(record));
 }
 
@@ -121,7 +121,7 @@ bool FlightInProgress() {
 void LandFlight() {
     if (!FlightInProgress()) return;
     const CameraView arrival = FlightArrival();
-    program.flight = Flight{};
+    program.flight.frames = 0;
     Arrive(arrival);
 }
 

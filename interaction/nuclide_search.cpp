@@ -97,9 +97,8 @@ void CloseSearch() {
     ShowReadoutAgain();
 }
 
-// The name the problem is about, in the usual notation.
-void NameProblem(const NameQuery& query, SearchProblem problem) {
-    SearchState& search = program.search;
+// The problem, and the name it is about in the usual notation.
+void NameProblem(const NameQuery& query, SearchProblem problem, SearchState& search) {
     search.problem = problem;
     TextLine name(search.problemName, sizeof search.problemName);
     if (query.kind == NameKind::Nuclide) {
@@ -141,7 +140,7 @@ bool Submit() {
         StartFlight(record);
         return true;
     }
-    NameProblem(query, ProblemOf(found));
+    NameProblem(query, ProblemOf(found), search);
     return false;
 }
 
@@ -197,8 +196,11 @@ bool OpenSearchOnKey() {
     ConsumeOnce(kSlash);
     ConsumeOnce(kF3);
     SearchState& search = program.search;
-    search = SearchState{};
     search.open = true;
+    search.capsLock = false;
+    search.length = 0;
+    search.text[0] = '\0';
+    search.problem = SearchProblem::None;
     // The keys typed after the opening key are the line's first characters.
     TypedKeys& typed = program.typedKeys;
     int opener = -1;
@@ -248,9 +250,9 @@ void GoToRequestedNuclide() {
     const size_t length = std::strlen(requested);
     line.Append(requested, length < kLongestEcho ? length : kLongestEcho);
     line.Append(" names no nuclide in the chart (");
-    NameProblem(query, ProblemOf(found));
-    AppendProblem(program.search, line);
-    program.search = SearchState{};
+    SearchState refused{};
+    NameProblem(query, ProblemOf(found), refused);
+    AppendProblem(refused, line);
     line.Append("); the setting is ignored");
     platform::NoteOnStandardError(note);
 }
