@@ -24,7 +24,7 @@ const LabelFace kFaces[] = {
 };
 
 void BM_LabelCoversTheScreen(benchmark::State& state) {
-    if (!bench::EngineOnNuclideBand()) {
+    if (!bench::EngineOn(bench::BenchChart::Band3000)) {
         state.SkipWithError("cannot start the engine on the chart");
         return;
     }

@@ -1,70 +1,34 @@
-// Times the readout beside the frame: composing and showing the line for a pick that changed, and
-// the redraw with the readout after it against the redraw alone, on the chart laid out like the
-// chart of nuclides with a data file line for every column.
+// Times the readout beside the frame on the default chart with its data file: composing and
+// showing the line for a pick that changed, and the redraw with the readout after it against the
+// redraw alone, the pick changing at every frame.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <string>
 
 #include "bench/bench_engine.h"
+#include "bench/render_views.h"
 #include "interaction/nuclide_data.h"
 #include "interaction/readout.h"
 #include "render/fixed_point.h"
 #include "render/redraw.h"
 #include "runtime/program_state.h"
+#include "support/saved_views.h"
 
-namespace nuclide3d {
+namespace nuclide3d::bench {
 namespace {
 
-// A data file for the band: a line of typical length for each column.
-bool LoadBandData() {
-    static const bool loaded = [] {
-        if (!bench::EngineOnNuclideBand()) return false;
-        const std::string stem = "/tmp/nuclide3d_bench_data_" + std::to_string(::getpid());
-        std::FILE* file = std::fopen((stem + ".txt").c_str(), "w");
-        if (file == nullptr) return false;
-        for (uint16_t i = 0; i < program.recordCount; ++i) {
-            const int n = program.chartTable[i].x / support::kBandCell;
-            const int z = program.chartTable[i].z / support::kBandCell;
-            std::fprintf(file,
-                         "%d\t%d\tXx\t%d\t%dXx\t12.3\tms\t0.4\t\u03b2\u2212 95 %%; \u03b2\u2212n "
-                         "5.1(3) %%\t\tbeta-\tE above valley\t%d.%03d\tMeV\n",
-                         n, z, n + z, n + z, n % 40, (n * z) % 1000);
-        }
-        std::fclose(file);
-        LoadNuclideData((stem + ".bin").c_str());
-        std::remove((stem + ".txt").c_str());
-        return program.nuclides.textUsed > 0;
-    }();
-    return loaded;
-}
+constexpr int32_t kOneCell = 10 << 16;  // the default chart's columns are 10 units apart
 
-support::View ViewNumber(int64_t index) {
-    switch (index) {
-        case 0:
-            return support::WholeChart();
-        case 1:
-            return support::LowCloseUp();
-        default:
-            return support::Grazing();
-    }
-}
-
-// The view, or the same moved one cell sideways, so that the pick changes at every frame.
-void Use(const support::View& v, bool moved) {
-    ViewState& view = program.viewState;
-    view.x = WholeUnits(static_cast<int16_t>(v.x + (moved ? support::kBandCell : 0)));
-    view.y = WholeUnits(v.y);
-    view.z = WholeUnits(v.z);
-    view.yaw = v.yaw;
-    view.pitch = v.pitch;
-    view.labelsOn = 1;
-    view.sideFacesOn = 1;
+// The default chart's engine with the data file beside the build's chart read into it.
+bool EngineWithData() {
+    if (!EngineOn(BenchChart::Default)) return false;
+    if (!program.nuclides.dataRead) LoadNuclideData(DefaultChartFile().c_str());
+    return program.nuclides.textUsed > 0;
 }
 
 void ReadoutOfANewPick(benchmark::State& state) {
-    if (!LoadBandData()) {
-        state.SkipWithError("cannot load the chart and its data");
+    if (!EngineWithData()) {
+        state.SkipWithError("cannot start the engine on the default chart and its data file");
         return;
     }
     const NuclideRecord& a = program.chartTable[100];
@@ -79,18 +43,18 @@ void ReadoutOfANewPick(benchmark::State& state) {
     state.SetLabel(program.readout.line);
 }
 
-// The redraw of the frame loop at each frame: alone, or with the readout after it.
-void Redraw(benchmark::State& state, bool withReadout) {
-    if (!LoadBandData()) {
-        state.SkipWithError("cannot load the chart and its data");
+// The redraw of the frame loop at each frame, from the view and from the same one cell aside in
+// turn: alone, or with the readout after it.
+void Redraw(benchmark::State& state, const BenchView& view, bool withReadout) {
+    if (!EngineWithData()) {
+        state.SkipWithError("cannot start the engine on the default chart and its data file");
         return;
     }
-    const support::View v = ViewNumber(state.range(0));
-    bool moved = false;
+    support::UseSavedView(support::SavedViewFromHex(view.savedView));
+    const int32_t x = program.viewState.x;
     int changes = 0;
     for (auto _ : state) {
-        moved = !moved;
-        Use(v, moved);
+        program.viewState.x = program.viewState.x == x ? Add32(x, kOneCell) : x;
         DrawFrame();
         if (withReadout) {
             const GridPoint shown = program.readout.shownPick;
@@ -101,19 +65,31 @@ void Redraw(benchmark::State& state, bool withReadout) {
         benchmark::DoNotOptimize(program.selectedNuclide);
     }
     state.counters["new picks"] = benchmark::Counter(changes, benchmark::Counter::kAvgIterations);
-    state.SetLabel(v.name);
 }
 
-void RedrawAlone(benchmark::State& state) {
-    Redraw(state, false);
+void RedrawAlone(benchmark::State& state, const BenchView& view) {
+    Redraw(state, view, false);
 }
-void RedrawAndReadout(benchmark::State& state) {
-    Redraw(state, true);
+void RedrawAndReadout(benchmark::State& state, const BenchView& view) {
+    Redraw(state, view, true);
 }
 
-BENCHMARK(ReadoutOfANewPick)->Unit(benchmark::kNanosecond);
-BENCHMARK(RedrawAlone)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(RedrawAndReadout)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+// The default chart's first three views.
+bool RegisterReadout() {
+    benchmark::RegisterBenchmark("ReadoutOfANewPick", ReadoutOfANewPick)
+        ->Unit(benchmark::kNanosecond);
+    for (size_t i = 0; i < 3; ++i) {
+        const BenchView& view = BenchViews()[i];
+        benchmark::RegisterBenchmark((std::string("RedrawAlone/") + view.name).c_str(), RedrawAlone,
+                                     view)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((std::string("RedrawAndReadout/") + view.name).c_str(),
+                                     RedrawAndReadout, view)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    return true;
+}
+const bool registered = RegisterReadout();
 
 }  // namespace
-}  // namespace nuclide3d
+}  // namespace nuclide3d::bench

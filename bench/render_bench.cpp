@@ -1,129 +1,130 @@
-// Times one full redraw and each renderer stage alone on a chart laid out like the chart of
-// nuclides (about 3000 columns), from three views: the whole chart from above, a low close-up
-// with many faces reaching behind the camera, and a grazing view along the chart.
+// Times the redraw on every benchmark view (render_views.cpp): the fast redraw and the reference
+// redraw side by side in the same run, and the fast redraw's stages alone (the visibility pass with
+// the gather of the keys, the depth sort, the drawing of the sorted faces). Each view is a chart
+// and saved-view bytes, taken as the frame loop takes them at start.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
 
 #include "bench/bench_engine.h"
+#include "bench/render_views.h"
+#include "render/corner_tables.h"
 #include "render/depth_sort.h"
-#include "render/depth_sort_reference.h"
-#include "render/face_setup.h"
-#include "render/fixed_point.h"
+#include "render/face_drawing.h"
 #include "render/redraw.h"
+#include "render/redraw_reference.h"
+#include "render/row_coverage.h"
 #include "render/visibility_pass.h"
+#include "render/visible_faces.h"
 #include "runtime/program_state.h"
 #include "runtime/screen.h"
+#include "support/saved_views.h"
 
-namespace nuclide3d {
+namespace nuclide3d::bench {
 namespace {
 
-support::View ViewNumber(int64_t index) {
-    switch (index) {
-        case 0:
-            return support::WholeChart();
-        case 1:
-            return support::LowCloseUp();
-        default:
-            return support::Grazing();
-    }
-}
-
-void Use(const support::View& v) {
-    ViewState& view = program.viewState;
-    view.x = WholeUnits(v.x);
-    view.y = WholeUnits(v.y);
-    view.z = WholeUnits(v.z);
-    view.yaw = v.yaw;
-    view.pitch = v.pitch;
-    view.labelsOn = 1;
-    view.sideFacesOn = 1;
-}
-
-bool Prepare(benchmark::State& state) {
-    if (!bench::EngineOnNuclideBand()) {
+bool Prepare(benchmark::State& state, const BenchView& view) {
+    if (!EngineOn(view.chart)) {
         state.SkipWithError("cannot start the engine on the chart");
         return false;
     }
-    const support::View v = ViewNumber(state.range(0));
-    Use(v);
-    state.SetLabel(v.name);
+    support::UseSavedView(support::SavedViewFromHex(view.savedView));
+    state.SetLabel(NameOf(view.chart));
     return true;
 }
 
 void Counters(benchmark::State& state) {
     state.counters["faces"] = program.visibleFaceCount;
-    state.counters["records"] = program.recordCount;
+    state.counters["columns"] = program.recordCount;
 }
 
-void FullRedraw(benchmark::State& state) {
-    if (!Prepare(state)) return;
+uint8_t CentrePixel() {
+    return program.workingMemory.backBuffer[kCentreRow * kScreenColumns + kCentreColumn];
+}
+
+void Redraw(benchmark::State& state, const BenchView& view) {
+    if (!Prepare(state, view)) return;
     for (auto _ : state) {
         DrawFrame();
-        benchmark::DoNotOptimize(
-            program.workingMemory.backBuffer[kCentreRow * kScreenColumns + kCentreColumn]);
+        benchmark::DoNotOptimize(CentrePixel());
     }
     Counters(state);
 }
 
-void VisibilityPass(benchmark::State& state) {
-    if (!Prepare(state)) return;
-    ComputeRotationTerms(program.viewState.yaw, program.viewState.pitch);
+void ReferenceRedraw(benchmark::State& state, const BenchView& view) {
+    if (!Prepare(state, view)) return;
     for (auto _ : state) {
-        RunVisibilityPass();
+        DrawFrameReference();
+        benchmark::DoNotOptimize(CentrePixel());
+    }
+    Counters(state);
+}
+
+// The fast redraw's stages, each alone on the frame's own input.
+void VisibilityStage(benchmark::State& state, const BenchView& view) {
+    if (!Prepare(state, view)) return;
+    DrawFrame();
+    for (auto _ : state) {
+        GatherFacesInView();
         benchmark::DoNotOptimize(program.visibleFaceCount);
     }
     Counters(state);
 }
 
-void DepthSort(benchmark::State& state) {
-    if (!Prepare(state)) return;
-    ComputeRotationTerms(program.viewState.yaw, program.viewState.pitch);
-    RunVisibilityPass();
+void SortStage(benchmark::State& state, const BenchView& view) {
+    if (!Prepare(state, view)) return;
+    DrawFrame();
     for (auto _ : state) {
-        SortVisibleFaces();
+        if (program.visibleFaceCount != 0) SortGatheredFaces(program.visibleFaceCount);
         benchmark::ClobberMemory();
     }
     Counters(state);
 }
 
-// The readable 16-round partition sort, for comparison; the gather is timed with it.
-void DepthSortByPartitions(benchmark::State& state) {
-    if (!Prepare(state)) return;
-    ComputeRotationTerms(program.viewState.yaw, program.viewState.pitch);
-    RunVisibilityPass();
-    for (auto _ : state) {
-        SortGatheredFacesByPartitions(GatherVisibleFaces());
-        benchmark::ClobberMemory();
-    }
-    Counters(state);
-}
-
-// Set-up, clipping, projection and fill of the sorted faces into a cleared back buffer.
-void SetUpAndFill(benchmark::State& state) {
-    if (!Prepare(state)) return;
-    ComputeRotationTerms(program.viewState.yaw, program.viewState.pitch);
-    RunVisibilityPass();
-    SortVisibleFaces();
+void FacesStage(benchmark::State& state, const BenchView& view) {
+    if (!Prepare(state, view)) return;
+    DrawFrame();
     for (auto _ : state) {
         state.PauseTiming();
         std::memset(program.workingMemory.backBuffer, 0, kScreenBytes);
         program.selectedNuclide = GridPoint{0, 0};
         state.ResumeTiming();
-        DrawFaces();
-        benchmark::DoNotOptimize(
-            program.workingMemory.backBuffer[kCentreRow * kScreenColumns + kCentreColumn]);
+        PrepareCornerTables();
+        ClearCoverage();
+        program.redrawTables.inkHeld = false;
+        DrawSortedFaces();
+        benchmark::DoNotOptimize(CentrePixel());
     }
     Counters(state);
 }
 
-BENCHMARK(FullRedraw)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(VisibilityPass)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(DepthSort)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(DepthSortByPartitions)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(SetUpAndFill)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+void RegisterAll() {
+    const struct {
+        const char* name;
+        void (*run)(benchmark::State&, const BenchView&);
+    } kinds[] = {{"Redraw", Redraw},
+                 {"ReferenceRedraw", ReferenceRedraw},
+                 {"Stage/Visibility", VisibilityStage},
+                 {"Stage/Sort", SortStage},
+                 {"Stage/Faces", FacesStage}};
+    for (const auto& kind : kinds) {
+        for (const BenchView& view : BenchViews()) {
+            benchmark::RegisterBenchmark((std::string(kind.name) + "/" + view.name).c_str(),
+                                         kind.run, view)
+                ->Unit(benchmark::kMicrosecond);
+        }
+    }
+}
 
 }  // namespace
-}  // namespace nuclide3d
+}  // namespace nuclide3d::bench
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    nuclide3d::bench::RegisterAll();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

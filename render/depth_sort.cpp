@@ -58,10 +58,9 @@ uint32_t GatherVisibleFaces() {
     return n;
 }
 
-void SortVisibleFaces() {
+void SortGatheredFaces(uint32_t n) {
     // The visibility pass has already ended the program for more keys than the face budget, and
     // every sort block holds at least that many slots, so nothing below runs past a block.
-    const uint32_t n = GatherVisibleFaces();
     FaceKey* keys = SortBlock(1);
     FaceKey* spare = SortBlock(3);
 
@@ -72,13 +71,24 @@ void SortVisibleFaces() {
         ++lowCounts[key & 0xFF];
         ++highCounts[key >> 8];
     }
+    // Keys whose high digits are all alike (a frame's distances mostly lie close together) are
+    // already in order of that digit: one stable pass on the low digit and a copy back suffice.
+    const bool oneHighDigit = highCounts[OrderKey(keys[0].distance) >> 8] == n;
     // sound form: the partition sort's 16 rounds of two scans cost more than the whole redraw;
     // this sort gives the same order. Low digit first into block 3, then the high digit back into
     // block 1: both passes are stable, so equal distances keep the gather order.
     Scatter(keys, spare, n, 0, lowCounts);
-    Scatter(spare, keys, n, 8, highCounts);
+    if (oneHighDigit) {
+        std::memcpy(keys, spare, n * sizeof(FaceKey));
+    } else {
+        Scatter(spare, keys, n, 8, highCounts);
+    }
     // Block 3 is empty again below the face budget, as every other user of the blocks expects.
     std::memset(spare, kEmptySlotFill, n * sizeof(FaceKey));
+}
+
+void SortVisibleFaces() {
+    SortGatheredFaces(GatherVisibleFaces());
 }
 
 }  // namespace nuclide3d

@@ -13,6 +13,10 @@ constexpr uint16_t kSortRecordLimit = 15360;  // 4 * count reaches F000h: ids wo
 // a signed number, ties in gather order; blocks 2 to 4 are left empty below the face budget.
 void SortVisibleFaces();
 
+// Sorts the n keys gathered in slots 0 to n - 1 of sort block 1 (n at least 1) into drawing
+// order, leaving blocks 2 to 4 empty below the face budget.
+void SortGatheredFaces(uint32_t n);
+
 // Ends the program when `count` nuclides would give face ids that look like empty slots.
 void EnforceRecordLimit(uint32_t count);
 

@@ -49,6 +49,14 @@ void BuildLabelTexture(uint8_t faceColour, int16_t protonNumber, int16_t massNum
 // tests the centre and writes the mapped texel into every back-buffer pixel still empty.
 void DrawLabelPolygon(const LabelFace& face, int firstRow, int lastRow);
 
+// The redraw's label mapping of rows firstRow to lastRow, whose spans are sideA[i] and sideB[i]
+// for row firstRow + i: the same pixels, pick and ink as DrawLabelPolygon, but only the empty
+// pixels of rows not yet full are visited, and the label is read from one bit per texel (worked
+// out only when a pixel takes a texel, and only once for faces with the same numbers in a frame)
+// rather than from a texture built for each polygon. The chart's scale words must not be 0.
+void MapLabelRows(const LabelFace& face, int firstRow, int lastRow, const uint16_t* sideA,
+                  const uint16_t* sideB);
+
 // The fill's hand-off: draws rows firstRow to lastRow of the current face's polygon with the
 // colour, pick candidate and label vectors the face set-up fixed for it.
 void DrawLabelledRows(int firstRow, int lastRow);

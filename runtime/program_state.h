@@ -14,6 +14,7 @@
 #include "runtime/nuclide_tables.h"
 #include "runtime/program_area.h"
 #include "runtime/readout_state.h"
+#include "runtime/redraw_tables.h"
 #include "runtime/view_state.h"
 #include "runtime/working_memory.h"
 
@@ -43,6 +44,7 @@ struct ProgramState {
     uint16_t visibleFaceCount = 0;  // faces the last visibility pass marked
     FaceBeingDrawn faceBeingDrawn = {};
     GridPoint selectedNuclide = {};  // (0, 0) when nothing was picked in the last drawn frame
+    RedrawTables redrawTables = {};
 
     // The chart's nuclides by N and Z with their data, the line beside the picture, and going to
     // a nuclide by its name.

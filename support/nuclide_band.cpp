@@ -16,7 +16,10 @@ std::vector<RampEntry> BandRamps() {
     return ramps;
 }
 
-ChartDescription NuclideBand(uint32_t seed) {
+namespace {
+
+// The band with its half-width scaled by widthPercent / 100, cut after `limit` columns.
+ChartDescription Band(uint32_t seed, int widthPercent, size_t limit) {
     ChartDescription chart;
     chart.neutronScale = kBandCell;
     chart.protonScale = kBandCell;
@@ -29,10 +32,13 @@ ChartDescription NuclideBand(uint32_t seed) {
     std::vector<int> first(kLargestZ + 1), last(kLargestZ + 1), start(kLargestZ + 1);
     for (int z = 0; z <= kLargestZ; ++z) {
         const int centre = z + z * z / 150;
-        const int half = 4 + z / 5;
+        const int half = (4 + z / 5) * widthPercent / 100;
         first[z] = centre - half < 0 ? 0 : centre - half;
         last[z] = centre + half > kLargestN ? kLargestN : centre + half;
         start[z] = static_cast<int>(chart.columns.size());
+        if (chart.columns.size() + static_cast<size_t>(last[z] - first[z] + 1) > limit) {
+            last[z] = first[z] + static_cast<int>(limit - chart.columns.size()) - 1;
+        }
         for (int n = first[z]; n <= last[z]; ++n) {
             const int off = n - centre < 0 ? centre - n : n - centre;
             int height = -(4 + 60 * (half - off) / (half + 1));
@@ -48,6 +54,9 @@ ChartDescription NuclideBand(uint32_t seed) {
         }
     }
     auto indexOf = [&](int n, int z) -> uint16_t {
+        if (z <= kLargestZ && start[z] >= static_cast<int>(chart.columns.size())) {
+            return chart_file::kNoLink;
+        }
         if (z > kLargestZ || n < first[z] || n > last[z]) return chart_file::kNoLink;
         return static_cast<uint16_t>(start[z] + n - first[z]);
     };
@@ -59,6 +68,20 @@ ChartDescription NuclideBand(uint32_t seed) {
         }
     }
     return chart;
+}
+
+}  // namespace
+
+ChartDescription NuclideBand(uint32_t seed) {
+    return Band(seed, 100, SIZE_MAX);
+}
+
+ChartDescription NuclideBandOfColumns(int columns) {
+    int widthPercent = 10;
+    while (Band(0, widthPercent, SIZE_MAX).columns.size() < static_cast<size_t>(columns)) {
+        widthPercent += 5;
+    }
+    return Band(0, widthPercent, static_cast<size_t>(columns));
 }
 
 View ViewFrom(const char* name, int ex, int ey, int ez, int yaw, int pitch) {

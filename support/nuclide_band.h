@@ -32,6 +32,11 @@ struct Scrambler {
 // x = 16 N and z = 16 Z, so the scales give back N and Z; the default view is all zero.
 ChartDescription NuclideBand(uint32_t seed = 0);
 
+// The smooth band made wider or narrower so that it holds exactly `columns` columns (up to the
+// 5254 the loader accepts): the band's half-width scaled until it holds them, the last rows cut
+// where the count is reached. Used to show how the redraw's cost grows with the chart.
+ChartDescription NuclideBandOfColumns(int columns);
+
 // The sixteen ramps the band's charts use, ramp 0 a dark blue background.
 std::vector<RampEntry> BandRamps();
 

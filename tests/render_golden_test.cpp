@@ -10,19 +10,11 @@
 #include "platform/platform.h"
 #include "render/pick.h"
 #include "render/redraw.h"
+#include "support/frame_checksum.h"
 #include "support/test_fixtures.h"
 
 namespace nuclide3d::testing {
 namespace {
-
-uint32_t Crc32(const uint8_t* bytes, size_t size) {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i) {
-        crc ^= bytes[i];
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
 
 struct Scene {
     support::View view;
@@ -86,8 +78,8 @@ TEST_F(GoldenFrames, LargerScenesDrawTheRecordedFrames) {
         DrawFrame();
         char line[128];
         std::snprintf(line, sizeof line, "%s %08x %d %d", scene.view.name,
-                      Crc32(program.workingMemory.backBuffer, 64000), program.selectedNuclide.x,
-                      program.selectedNuclide.z);
+                      support::Crc32(program.workingMemory.backBuffer, 64000),
+                      program.selectedNuclide.x, program.selectedNuclide.z);
         rewritten << line << "\n";
         if (images != nullptr) {
             WritePicture(std::string(images) + "/" + scene.view.name + ".ppm",
