@@ -39,9 +39,9 @@ ChartHeader ParseHeader(const uint8_t* bytes) {
 }
 
 // sound form: the file is checked against what the tables can hold before anything is written
-// into them, and against what the renderer can draw, before the display changes.
+// into them (the ramp count before the ramps are read), and against what the renderer can draw,
+// before the display changes.
 void CheckHeader(platform::FileHandle file, const ChartHeader& header, int64_t fileSize) {
-    if (header.rampCount > kLargestRampCount) Refuse(file, messages::kChartTooManyRamps.text);
     const int64_t recordArea =
         fileSize - kHeaderBytes - int64_t{kRampEntryBytes} * header.rampCount;
     const int64_t count = recordArea / kRecordBytes;
@@ -78,11 +78,41 @@ void ResolveWall(const uint8_t* entries, uint16_t link, int16_t ownHeight, uint8
     *wallRamp = *neighbourHeight < ownHeight ? neighbour[kEntryRamp] : ownRamp;
 }
 
+// Reads up to `count` bytes; a failed read counts as the end of the file.
+int32_t ReadUpTo(platform::FileHandle file, void* buffer, uint16_t count) {
+    const int32_t got = platform::ReadFile(file, buffer, count);
+    return got > 0 ? got : 0;
+}
+
+// sound form: the file's size is the bytes it holds, counted as it is read to its end, never
+// learnt by seeking: a file whose size cannot be sought is judged by its records like any other.
+// Past the largest chart the count stops, as the file is refused anyway.
+int64_t ReadRestOfChart(platform::FileHandle file, const ChartHeader& header, uint8_t* recordArea,
+                        uint16_t readLimit) {
+    const uint16_t rampBytes = static_cast<uint16_t>(kRampEntryBytes * header.rampCount);
+    const int32_t rampsRead = ReadUpTo(file, program.spanStorage.bytes, rampBytes);
+    int64_t size = kHeaderBytes + rampsRead;
+    if (rampsRead < rampBytes) return size;
+    const int32_t areaRead = ReadUpTo(file, recordArea, readLimit);
+    size += areaRead;
+    if (areaRead < readLimit) return size;
+    const int64_t largestChart =
+        kHeaderBytes + rampBytes + int64_t{kRecordBytes} * kLargestRecordCount + kMostTrailingBytes;
+    uint8_t scrap[kRecordBytes * 64];
+    while (size <= largestChart) {
+        const int32_t got = ReadUpTo(file, scrap, sizeof scrap);
+        if (got == 0) break;
+        size += got;
+    }
+    return size;
+}
+
 }  // namespace
 
 void LoadChart(const char* fileName) {
     platform::FileHandle file;
-    if (!platform::OpenFile(fileName, platform::OpenMode::ReadOnly, &file)) {
+    // A FIFO, device or socket is no chart either: it is refused before it is opened or read.
+    if (!platform::OpenForReading(fileName, &file)) {
         ExitWithMessage(messages::kCantOpenFile, kExitFailure);
     }
     uint8_t headerBytes[kHeaderBytes];
@@ -91,27 +121,21 @@ void LoadChart(const char* fileName) {
     }
     ChartHeader& header = program.chartHeader;
     header = ParseHeader(headerBytes);
-    const int32_t fileSize = platform::SeekFile(file, 0, platform::SeekOrigin::End);
-    if (fileSize < 0) Refuse(file, messages::kChartTooManyRecords.text);
+    // The ramp count is checked before the ramps are read into the span storage.
+    if (header.rampCount > kLargestRampCount) Refuse(file, messages::kChartTooManyRamps.text);
+    // The record area goes into sort block 1 until it is converted.
+    auto* recordArea = reinterpret_cast<uint8_t*>(SortBlock(1));
+    const uint32_t blockBytes = program.workingMemory.sortBlockSlots * sizeof(FaceKey);
+    const uint16_t readLimit =
+        static_cast<uint16_t>(blockBytes < kLargestRead ? blockBytes : kLargestRead);
+    const int64_t fileSize = ReadRestOfChart(file, header, recordArea, readLimit);
     CheckHeader(file, header, fileSize);
     const uint16_t rampBytes = static_cast<uint16_t>(kRampEntryBytes * header.rampCount);
     const uint16_t count =
         static_cast<uint16_t>((fileSize - kHeaderBytes - rampBytes) / kRecordBytes);
     program.recordCount = count;
-
-    platform::SeekFile(file, kHeaderBytes, platform::SeekOrigin::Start);
-    if (platform::ReadFile(file, program.spanStorage.bytes, rampBytes) != rampBytes) {
-        Refuse(file, messages::kChartTooShort);
-    }
-    // The record area goes into sort block 1 until it is converted.
-    auto* recordArea = reinterpret_cast<uint8_t*>(SortBlock(1));
-    const int32_t areaBytes = count * kRecordBytes;
-    const uint32_t blockBytes = program.workingMemory.sortBlockSlots * sizeof(FaceKey);
-    const uint16_t readLimit =
-        static_cast<uint16_t>(blockBytes < kLargestRead ? blockBytes : kLargestRead);
-    if (platform::ReadFile(file, recordArea, readLimit) < areaBytes) {
-        Refuse(file, messages::kChartTooShort);
-    }
+    const int64_t areaBytes = int64_t{count} * kRecordBytes;
+    if (areaBytes > readLimit) Refuse(file, messages::kChartTooShort);
     const uint8_t* entries = recordArea;
     const uint8_t* links = recordArea + count * kEntryBytes;
     CheckRecords(file, entries, links, count);

@@ -5,12 +5,15 @@ set -euo pipefail
 build=$1
 seconds=$2
 here=$(cd "$(dirname "$0")" && pwd)
-for name in chart saved_view nuclide_data; do
+# The largest input each fuzzer takes: a chart at the record limit (a data file as large), with
+# room to spare for a session's saved view, help file and keys.
+declare -A max_len=([chart]=60000 [saved_view]=60000 [nuclide_data]=60000 [key_script]=8192 [session]=70000)
+for name in chart saved_view nuclide_data key_script session; do
     work=$(mktemp -d)
     cp "$here/corpus/$name"/* "$work"/
     echo "-- ${name}_fuzzer for ${seconds}s"
-    "$build/fuzz/${name}_fuzzer" -max_total_time="$seconds" -max_len=60000 -timeout=10 \
-        -print_final_stats=1 "$work" 2>&1 | tail -n 12
+    "$build/fuzz/${name}_fuzzer" -max_total_time="$seconds" -max_len="${max_len[$name]}" \
+        -timeout=10 -print_final_stats=1 "$work" 2>&1 | tail -n 12
     rm -rf "$work"
 done
 echo "fuzzers: no crash"

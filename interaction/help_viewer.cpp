@@ -23,6 +23,7 @@ constexpr uint8_t kLineFeed = 0x0A;
 constexpr int kScreenCells = platform::kTextColumns * platform::kTextRows;
 constexpr uint8_t kFirstKey = 0x01;
 constexpr uint8_t kLastKey = 0x6F;
+constexpr uint16_t kReadBlockBytes = 0x4000;  // a 20 MB file takes some 1300 reads, not 20 million
 
 // The palette is kept in the first bytes of sort block 2 while text mode is on.
 uint8_t* PaletteSaveArea() {
@@ -34,26 +35,31 @@ void LayOutText(platform::FileHandle file) {
     int lineRow = 0;     // the row on which the current line began
     int lineLength = 0;  // characters of the current line placed so far
     uint8_t attribute = kTitleAttribute;
-    uint8_t byte;
+    uint8_t block[kReadBlockBytes];
     // sound form: a line that begins below the last row can show nothing, so the layout stops
     // there, and a line's count stops at the screen's end; the counts stay bounded however large
-    // the file is.
-    while (lineRow < platform::kTextRows && platform::ReadFile(file, &byte, 1) == 1) {
-        if (byte == kLineFeed) continue;
-        if (byte == kCarriageReturn) {
-            // The next line starts one row below this one's start, also after a run-on line, whose
-            // overflow it then writes over.
-            ++lineRow;
-            lineLength = 0;
-            attribute = kTextAttribute;
-            continue;
-        }
-        // A line longer than a row runs on into the rows below; nothing goes past the last row.
-        const int cell = lineRow * platform::kTextColumns + lineLength;
-        if (cell < kScreenCells) {
-            screen[cell * 2] = byte;
-            screen[cell * 2 + 1] = attribute;
-            ++lineLength;
+    // the file is. The file is read in blocks, and not beyond the block where the layout stops.
+    while (lineRow < platform::kTextRows) {
+        const int32_t got = platform::ReadFile(file, block, kReadBlockBytes);
+        if (got <= 0) break;
+        for (int32_t i = 0; i < got && lineRow < platform::kTextRows; ++i) {
+            const uint8_t byte = block[i];
+            if (byte == kLineFeed) continue;
+            if (byte == kCarriageReturn) {
+                // The next line starts one row below this one's start, also after a run-on line,
+                // whose overflow it then writes over.
+                ++lineRow;
+                lineLength = 0;
+                attribute = kTextAttribute;
+                continue;
+            }
+            // A line longer than a row runs on into the rows below; nothing goes past the last row.
+            const int cell = lineRow * platform::kTextColumns + lineLength;
+            if (cell < kScreenCells) {
+                screen[cell * 2] = byte;
+                screen[cell * 2 + 1] = attribute;
+                ++lineLength;
+            }
         }
     }
 }
@@ -75,7 +81,8 @@ void WaitForKey() {
 
 void ShowHelp(const char* fileName) {
     platform::FileHandle file;
-    if (!platform::OpenFile(fileName, platform::OpenMode::ReadOnly, &file)) return;
+    // sound form: a help file that is not a regular file (a FIFO, a link to a device) is missing.
+    if (!platform::OpenForReading(fileName, &file)) return;
     uint8_t* saved = PaletteSaveArea();
     platform::DacSetReadIndex(0);
     for (int i = 0; i < platform::kPaletteBytes; ++i) saved[i] = platform::DacReadData();

@@ -48,7 +48,7 @@ enum ChoiceKind : uint8_t { kNoChoice, kAnyData, kHalfLifeKnown, kStable };
 
 // The one place the data file is opened: regular files only, without blocking.
 bool OpenDataFile(const char* name, platform::FileHandle* handle) {
-    return platform::OpenFile(name, platform::OpenMode::ReadOnly, handle);
+    return platform::OpenForReading(name, handle);
 }
 
 // ---- Numbering the records ----------------------------------------------------------------------

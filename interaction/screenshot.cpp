@@ -16,7 +16,11 @@ constexpr uint8_t kPaletteMarker = 0x0C;
 constexpr int kPaletteScale = 4;  // six-bit DAC values to eight bits
 constexpr int kRowBytesEncoded = kScreenColumns * 2;
 
-void WriteImage(platform::FileHandle file, const uint8_t* screen) {
+bool WriteAll(platform::FileHandle file, const uint8_t* bytes, uint16_t count) {
+    return platform::WriteFile(file, bytes, count) == count;
+}
+
+bool WriteImage(platform::FileHandle file, const uint8_t* screen) {
     // One row at a time; a pixel of C0h or more goes out as a run of length one.
     uint8_t row[kRowBytesEncoded];
     for (int y = 0; y < kScreenRows; ++y) {
@@ -26,32 +30,40 @@ void WriteImage(platform::FileHandle file, const uint8_t* screen) {
             if (pixel >= kRunMarker) row[length++] = kRunOfOne;
             row[length++] = pixel;
         }
-        platform::WriteFile(file, row, static_cast<uint16_t>(length));
+        if (!WriteAll(file, row, static_cast<uint16_t>(length))) return false;
     }
+    return true;
 }
 
-void WritePalette(platform::FileHandle file) {
+bool WritePalette(platform::FileHandle file) {
     uint8_t palette[1 + platform::kPaletteBytes];
     palette[0] = kPaletteMarker;
     platform::DacSetReadIndex(0);
     for (int i = 0; i < platform::kPaletteBytes; ++i) {
         palette[1 + i] = static_cast<uint8_t>(platform::DacReadData() * kPaletteScale);
     }
-    platform::WriteFile(file, palette, sizeof palette);
+    return WriteAll(file, palette, sizeof palette);
 }
 
 }  // namespace
 
+// sound form: the image is written as a new file beside the old one and renamed over it once
+// every byte is written and on the disk, so a link or a FIFO named like the screenshot is replaced
+// rather than written through, and a failed write keeps the previous screenshot. The crosshair
+// comes back in every case.
 void SaveScreenshot() {
     platform::FileHandle file;
-    if (!platform::CreateFile(kScreenshotFile, &file)) return;
-    platform::WriteFile(file, ScreenshotHeader, kScreenshotHeaderBytes);
+    if (!platform::CreateReplacement(kScreenshotFile, &file)) return;
     uint8_t* screen = platform::GraphicsScreen();
+    bool written = WriteAll(file, ScreenshotHeader, kScreenshotHeaderBytes);
     ToggleCrosshair(screen);
-    WriteImage(file, screen);
-    WritePalette(file);
+    written = written && WriteImage(file, screen) && WritePalette(file);
     ToggleCrosshair(screen);
-    platform::CloseFile(file);
+    if (written) {
+        platform::CommitReplacement(file);
+    } else {
+        platform::AbandonReplacement(file);
+    }
 }
 
 }  // namespace nuclide3d

@@ -2,8 +2,6 @@
 // nuclide under the crosshair handed back to the calling program through two small files.
 #include "interaction/selection_output.h"
 
-#include <cstring>
-
 #include "platform/platform.h"
 #include "render/fixed_point.h"
 #include "runtime/exit.h"
@@ -15,22 +13,18 @@ namespace nuclide3d {
 namespace {
 
 constexpr uint8_t kBell = 0x07;
-constexpr char kTemporarySuffix[] = ".new";
 
-// sound form: the file is written under a temporary name and renamed over the one before, and every
-// write and the close are checked, so a failure never leaves a half-written file in place and
-// never reports success.
+// sound form: the file is written as a new file beside the old one and renamed over it, every
+// write checked and the bytes on the disk first, so a failure never leaves a half-written file in
+// place, never reports success, and no file planted under any name can divert the write.
 bool ReplaceFile(const char* name, const uint8_t* bytes, uint16_t count) {
-    char temporary[sizeof kSelectionFile + sizeof kSavedViewFile + sizeof kTemporarySuffix];
-    std::strcpy(temporary, name);
-    std::strcat(temporary, kTemporarySuffix);
     platform::FileHandle file;
-    if (!platform::CreateFile(temporary, &file)) return false;
-    const bool written = platform::WriteFile(file, bytes, count) == count;
-    const bool closed = platform::CloseFile(file);
-    if (written && closed && platform::RenameFile(temporary, name)) return true;
-    platform::RemoveFile(temporary);
-    return false;
+    if (!platform::CreateReplacement(name, &file)) return false;
+    if (platform::WriteFile(file, bytes, count) != count) {
+        platform::AbandonReplacement(file);
+        return false;
+    }
+    return platform::CommitReplacement(file);
 }
 
 void AssembleSavedView(uint8_t* file) {
@@ -65,7 +59,8 @@ void LoadSavedView() {
     // Fields the file does not hold keep the default view's values.
     SetDefaultView();
     platform::FileHandle handle;
-    if (!platform::OpenFile(kSavedViewFile, platform::OpenMode::ReadOnly, &handle)) return;
+    // sound form: a saved view that is not a regular file (a FIFO, a device) is no saved view.
+    if (!platform::OpenForReading(kSavedViewFile, &handle)) return;
     uint8_t file[kBytes];
     const int32_t got = platform::ReadFile(handle, file, kBytes);
     platform::CloseFile(handle);

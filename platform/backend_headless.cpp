@@ -11,6 +11,8 @@
 namespace platform::detail {
 namespace {
 
+constexpr uint32_t kLongestWait = 10000000;  // polls
+
 bool SameName(const std::string& a, const char* b) {
     size_t i = 0;
     for (; i < a.size() && b[i] != '\0'; ++i) {
@@ -65,9 +67,13 @@ class HeadlessBackend final : public Backend {
     void WaitVerticalRetrace() override {}
 
     const char* Poll() override {
+        while (next_ < polls_.size() && pollsTaken_ >= polls_[next_].polls) {
+            ++next_;
+            pollsTaken_ = 0;
+        }
         if (next_ >= polls_.size()) return "Key script ended.$";
-        for (uint8_t byte : polls_[next_]) DeliverKeyboardByte(byte);
-        ++next_;
+        for (uint8_t byte : polls_[next_].bytes) DeliverKeyboardByte(byte);
+        ++pollsTaken_;
         return nullptr;
     }
 
@@ -76,7 +82,8 @@ class HeadlessBackend final : public Backend {
    private:
     HeadlessSettings settings_;
     KeyPolls polls_;
-    size_t next_ = 0;
+    size_t next_ = 0;          // the script line being played
+    uint32_t pollsTaken_ = 0;  // polls of that line already taken
 };
 
 }  // namespace
@@ -107,14 +114,13 @@ bool ParseKeyScript(const std::string& script, KeyPolls* polls, std::string* pro
             continue;
         }
         if (SameName(tokens[0], "wait")) {
-            char* endOfNumber = nullptr;
-            const unsigned long count =
-                tokens.size() == 2 ? std::strtoul(tokens[1].c_str(), &endOfNumber, 10) : 0;
-            if (tokens.size() != 2 || *endOfNumber != '\0' || count > 10000000) {
+            // sound form: one entry however long the wait, and a plain decimal count.
+            uint32_t count = 0;
+            if (tokens.size() != 2 || !ParseDecimal(tokens[1], kLongestWait, &count)) {
                 *problem = "line " + std::to_string(lineNumber) + ": wait takes one count";
                 return false;
             }
-            polls->insert(polls->end(), count, std::vector<uint8_t>{});
+            polls->push_back(ScriptLine{{}, count});
             continue;
         }
         std::vector<uint8_t> bytes;
@@ -135,8 +141,21 @@ bool ParseKeyScript(const std::string& script, KeyPolls* polls, std::string* pro
             if (!breakOnly) bytes.push_back(code);
             if (!makeOnly) bytes.push_back(static_cast<uint8_t>(code | 0x80));
         }
-        polls->push_back(bytes);
+        polls->push_back(ScriptLine{bytes, 1});
     }
+    return true;
+}
+
+// sound form: digits only, so " 36864", "-0" and "010" cannot pass for other numbers.
+bool ParseDecimal(const std::string& text, uint32_t limit, uint32_t* value) {
+    if (text.empty()) return false;
+    uint64_t parsed = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        parsed = parsed * 10 + static_cast<uint64_t>(c - '0');
+        if (parsed > limit) return false;
+    }
+    *value = static_cast<uint32_t>(parsed);
     return true;
 }
 

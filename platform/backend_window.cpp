@@ -32,6 +32,30 @@ constexpr uint8_t kEscBreak = 0x81;
 constexpr const char* kNoWindowMessage = "Can't open the window.$";
 constexpr const char* kWindowTitle = "nuclide3d";
 constexpr const char* kTitleSeparator = " \u2014 ";  // an em dash between the name and the line
+// SDL's video drivers that show nothing; SDL falls back on one when there is no display.
+constexpr const char* kInvisibleDrivers[] = {"offscreen", "dummy", "evdev"};
+
+bool IsInvisibleDriver(const char* driver) {
+    for (const char* invisible : kInvisibleDrivers) {
+        if (SDL_strcasecmp(driver, invisible) == 0) return true;
+    }
+    return false;
+}
+
+// True when SDL_VIDEODRIVER (a driver name, or a list of them separated by commas) names the
+// driver: the user asked for it.
+bool AskedForByName(const char* driver) {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const size_t length = std::strlen(driver);
+    while (asked != nullptr && *asked != '\0') {
+        const char* comma = std::strchr(asked, ',');
+        const size_t nameLength =
+            comma != nullptr ? static_cast<size_t>(comma - asked) : std::strlen(asked);
+        if (nameLength == length && SDL_strncasecmp(asked, driver, length) == 0) return true;
+        asked = comma != nullptr ? comma + 1 : nullptr;
+    }
+    return false;
+}
 
 // The window's title reaches the X server as UTF-8 only while the character type is a UTF-8 one;
 // the program otherwise runs in the "C" locale, where every character beyond ASCII would be lost.
@@ -136,6 +160,18 @@ class WindowBackend final : public Backend {
             return;
         }
         sdlStarted_ = true;
+        // sound form: the program is for people to see; a driver that shows nothing is taken only
+        // on request, so that without a display the run ends with a message, not unseen.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver == nullptr || (IsInvisibleDriver(driver) && !AskedForByName(driver))) {
+            std::fprintf(stderr,
+                         "nuclide3d: no display: SDL found only its %s video driver, which shows "
+                         "nothing (name it in SDL_VIDEODRIVER to use it)\n",
+                         driver != nullptr ? driver : "(no)");
+            failed_ = true;
+            CloseWindow();
+            return;
+        }
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
         // Created hidden and shown once its renderer exists: the renderer may make SDL replace the
         // window with one of another kind, which should happen before anything is mapped.

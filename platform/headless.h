@@ -12,8 +12,13 @@ struct HeadlessSettings {
     std::string keyScript;
 };
 
-// The bytes delivered at each poll, in order.
-using KeyPolls = std::vector<std::vector<uint8_t>>;
+// One line of a key script: `polls` polls in a row, each delivering `bytes` (a key line is one
+// poll; `wait N` is N polls with no bytes, held as one entry whatever N is).
+struct ScriptLine {
+    std::vector<uint8_t> bytes;
+    uint32_t polls = 1;
+};
+using KeyPolls = std::vector<ScriptLine>;
 
 // Script format, a line per poll: `Name` presses and releases a key within the poll, `+Name`
 // presses it, `-Name` releases it, `0xNN` sends one raw byte, `wait N` is N polls with no input,
@@ -21,6 +26,10 @@ using KeyPolls = std::vector<std::vector<uint8_t>>;
 // is not a poll).
 bool ParseKeyScript(const std::string& script, KeyPolls* polls, std::string* problem);
 bool CheckKeyScript(const std::string& script, std::string* problem);
+
+// A count in a key script or a setting: decimal digits only (no blank, no sign, no base prefix),
+// at most `limit`.
+bool ParseDecimal(const std::string& text, uint32_t limit, uint32_t* value);
 
 // The set-1 make code of a key name, or 0 if the name is unknown.
 uint8_t ScanCodeOfKeyName(const std::string& name);

@@ -78,22 +78,32 @@ uint16_t FaultLocation();
 const char* PollInput();
 
 // ---- Files --------------------------------------------------------------------------------------
+// Nothing here ever blocks on a file: only regular files are opened, and a FIFO, device, socket or
+// directory under a name is refused at once, as if the name did not exist.
 
 using FileHandle = int;
-enum class OpenMode : uint8_t { ReadOnly, ReadWrite };
-enum class SeekOrigin : uint8_t { Start, End };
 
-bool OpenFile(const char* name, OpenMode mode, FileHandle* handle);
-// Creates the file with normal attributes, or truncates an existing one.
-bool CreateFile(const char* name, FileHandle* handle);
+// Opens an existing regular file for reading (through a symbolic link, if the name is one).
+bool OpenForReading(const char* name, FileHandle* handle);
+// Opens an existing regular file for reading and writing in place, at its start and without
+// truncating it. A symbolic link at the name is refused: a write in place never goes through one.
+bool OpenExistingForUpdate(const char* name, FileHandle* handle);
+
 // Return the number of bytes moved (0 at the end of the file), or -1 on failure.
 int32_t ReadFile(FileHandle handle, void* buffer, uint16_t count);
 int32_t WriteFile(FileHandle handle, const void* buffer, uint16_t count);
-// Returns the new position from the start (the size, for an offset of 0 from the end), or -1.
-int32_t SeekFile(FileHandle handle, int32_t offset, SeekOrigin origin);
 bool CloseFile(FileHandle handle);
-bool RenameFile(const char* from, const char* to);
-bool RemoveFile(const char* name);
+
+// A new version of the file `name`, written beside it and put in its place whole, or not at all.
+// CreateReplacement opens a new, empty file under a unique temporary name in the same directory
+// ("name.XXXXXXXXXXXX.new", twelve hex digits), created so that it cannot already exist and is
+// never a link; first it removes the temporaries that killed runs left for the same name.
+// CommitReplacement flushes the file to the disk, renames it over `name` (whatever `name` was: a
+// file, a link, a FIFO) and flushes the directory; if any step fails, the temporary is removed,
+// `name` is left as it was and the result is false. AbandonReplacement removes the temporary.
+bool CreateReplacement(const char* name, FileHandle* handle);
+bool CommitReplacement(FileHandle handle);
+void AbandonReplacement(FileHandle handle);
 
 // ---- Beside the picture ------------------------------------------------------------------------
 // One line of UTF-8 text about what the picture shows, kept apart from the screen memory: the

@@ -1,7 +1,8 @@
 // The dump of a headless run's last screens, for tests and batch use.
 #include "platform/screen_dump.h"
 
-#include <fstream>
+#include <algorithm>
+#include <cstdio>
 
 #include "platform/platform.h"
 
@@ -9,9 +10,26 @@ namespace platform::detail {
 
 namespace {
 
+constexpr size_t kLargestWrite = 0xFFFF;
+
+// Each file is put in place whole, like the program's own; one that cannot be written is named on
+// standard error, and the run keeps its exit code.
 void WriteDumpFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    FileHandle file;
+    bool written = CreateReplacement(path.c_str(), &file);
+    if (written) {
+        for (size_t done = 0; written && done < bytes.size();) {
+            const auto count = static_cast<uint16_t>(std::min(bytes.size() - done, kLargestWrite));
+            written = WriteFile(file, bytes.data() + done, count) == count;
+            done += count;
+        }
+        if (written) {
+            written = CommitReplacement(file);
+        } else {
+            AbandonReplacement(file);
+        }
+    }
+    if (!written) std::fprintf(stderr, "nuclide3d: cannot write the dump file %s\n", path.c_str());
 }
 
 }  // namespace

@@ -66,6 +66,7 @@ void StartMachine(const RunOptions& options) {
 
 RunResult ShutDownMachine(int exitCode) {
     detail::Session& session = CurrentSession();
+    detail::AbandonOpenReplacements();
     session.backend.reset();
     session.running = false;
     session.result.exitCode = exitCode;

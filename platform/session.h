@@ -22,6 +22,9 @@ struct Session {
 
 Session& CurrentSession();
 
+// Removes the temporaries of replacements the run began and neither committed nor abandoned.
+void AbandonOpenReplacements();
+
 // Keeps the graphics screen and the palette in the run's result, while the graphics mode is on.
 void KeepLastGraphicsScreen();
 

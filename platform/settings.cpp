@@ -1,32 +1,50 @@
 // The process entry's settings: the arguments, and the environment variables that choose the
 // backend, the key script, the machine's memory and processor, and the dump directory.
-#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/harness.h"
 #include "platform/headless.h"
+#include "platform/platform.h"
 
 namespace platform {
 
 namespace {
 
-bool ParseNumber(const char* text, unsigned long limit, unsigned long* value) {
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long parsed = std::strtoul(text, &end, 0);
-    if (errno != 0 || end == text || *end != '\0' || parsed > limit) return false;
-    *value = parsed;
-    return true;
-}
+constexpr uint16_t kLargestMemoryParagraphs = 0xFFFE;
+constexpr size_t kLargestKeyScriptBytes = 16 << 20;  // far more than any test or batch run needs
+constexpr uint16_t kKeyScriptBlock = 0x8000;
 
 int RefuseSetting(const char* variable, const char* value) {
     std::fprintf(stderr, "nuclide3d: %s=%s is not a valid setting\n", variable, value);
     return 255;
+}
+
+// sound form: the key script's text, read whole before the run: a regular file (a FIFO or a device
+// would hang or never end) of a size a test or batch run can have.
+bool ReadKeyScript(const char* name, std::string* script) {
+    FileHandle file;
+    if (!OpenForReading(name, &file)) return false;
+    char block[kKeyScriptBlock];
+    int32_t got = 0;
+    while ((got = ReadFile(file, block, sizeof block)) > 0 &&
+           script->size() + static_cast<size_t>(got) <= kLargestKeyScriptBytes) {
+        script->append(block, static_cast<size_t>(got));
+    }
+    CloseFile(file);
+    return got == 0;
+}
+
+// sound form: the dump goes into an existing directory this process may write into, or the run does
+// not start: a dump that cannot be written would be lost only at the end.
+bool IsWritableDirectory(const char* name) {
+    struct stat info {};
+    return ::stat(name, &info) == 0 && S_ISDIR(info.st_mode) && ::access(name, W_OK | X_OK) == 0;
 }
 
 }  // namespace
@@ -41,18 +59,14 @@ int RunFromCommandLine(int argc, char** argv, ProgramEntry entry) {
         return RefuseSetting("NUCLIDE3D_VIDEO", video);
     }
     if (const char* keys = std::getenv("NUCLIDE3D_KEYS"); keys != nullptr && options.headless) {
-        std::ifstream script(keys, std::ios::binary);
-        if (!script) {
+        if (!ReadKeyScript(keys, &options.keyScript)) {
             std::fprintf(stderr, "nuclide3d: cannot read the key script %s\n", keys);
             return 255;
         }
-        std::ostringstream text;
-        text << script.rdbuf();
-        options.keyScript = text.str();
     }
     if (const char* memory = std::getenv("NUCLIDE3D_MEMORY")) {
-        unsigned long paragraphs = 0;
-        if (!ParseNumber(memory, 0xFFFE, &paragraphs)) {
+        uint32_t paragraphs = 0;
+        if (!detail::ParseDecimal(memory, kLargestMemoryParagraphs, &paragraphs)) {
             return RefuseSetting("NUCLIDE3D_MEMORY", memory);
         }
         options.memoryParagraphs = static_cast<uint16_t>(paragraphs);
@@ -66,7 +80,13 @@ int RunFromCommandLine(int argc, char** argv, ProgramEntry entry) {
             return RefuseSetting("NUCLIDE3D_CPU", cpu);
         }
     }
-    if (const char* dump = std::getenv("NUCLIDE3D_DUMP")) options.dumpDirectory = dump;
+    if (const char* dump = std::getenv("NUCLIDE3D_DUMP"); dump != nullptr && *dump != '\0') {
+        if (!IsWritableDirectory(dump)) {
+            std::fprintf(stderr, "nuclide3d: cannot write into the dump directory %s\n", dump);
+            return 255;
+        }
+        options.dumpDirectory = dump;
+    }
     if (const char* nuclide = std::getenv("NUCLIDE3D_GOTO")) options.requestedNuclide = nuclide;
     if (options.headless) {
         std::string problem;

@@ -42,9 +42,10 @@ void DivideFault(FaultSite site, WorkingValues values) {
 void DivideErrorHandler() {
     uint8_t dump[error_dump::kBytes];
     AssembleDump(platform::FaultLocation(), dump);
-    // The dump goes only into a file that already exists; nothing is created.
+    // The dump goes only into a file that already exists; nothing is created. sound form: only a
+    // regular file, and never through a link, so the dump cannot be sent anywhere else.
     platform::FileHandle file;
-    if (platform::OpenFile(kErrorDumpFile, platform::OpenMode::ReadWrite, &file)) {
+    if (platform::OpenExistingForUpdate(kErrorDumpFile, &file)) {
         platform::WriteFile(file, dump, error_dump::kBytes);
         platform::CloseFile(file);
     }

@@ -57,6 +57,11 @@ TEST_F(ExecutableTest, ExitCodesAndMessages) {
          "",
          {255, "This program requires a 386 or better processor.\r\n"}},
         {"NUCLIDE3D_VIDEO=headless NUCLIDE3D_MEMORY=20000", "", {255, "Not enough memory."}},
+        // Settings numbers are decimal: a leading zero makes no octal number.
+        {"NUCLIDE3D_VIDEO=headless NUCLIDE3D_KEYS=esc.keys NUCLIDE3D_MEMORY=036864",
+         "",
+         {0, "3D engine programmed by Orvandel.\r\n"}},
+        {"NUCLIDE3D_VIDEO=headless NUCLIDE3D_MEMORY=010", "", {255, "Not enough memory."}},
         // Exits before the graphics mode never need a display, even in the window backend.
         {"DISPLAY= WAYLAND_DISPLAY= NUCLIDE3D_VIDEO=window", "a b", {255, "Too many arguments."}},
         {"DISPLAY= WAYLAND_DISPLAY=", "missing.bin", {255, "Can't open file."}},
@@ -72,6 +77,12 @@ TEST_F(ExecutableTest, BadSettingsAreRefusedBeforeTheProgramRuns) {
     const char* settings[] = {"NUCLIDE3D_VIDEO=vga",
                               "NUCLIDE3D_VIDEO=headless NUCLIDE3D_KEYS=none.keys",
                               "NUCLIDE3D_VIDEO=headless NUCLIDE3D_MEMORY=lots",
+                              "NUCLIDE3D_VIDEO=headless NUCLIDE3D_MEMORY=' 36864'",
+                              "NUCLIDE3D_VIDEO=headless NUCLIDE3D_MEMORY='36864 '",
+                              "NUCLIDE3D_VIDEO=headless NUCLIDE3D_MEMORY=+36864",
+                              "NUCLIDE3D_VIDEO=headless NUCLIDE3D_MEMORY=-0",
+                              "NUCLIDE3D_VIDEO=headless NUCLIDE3D_MEMORY=0x9000",
+                              "NUCLIDE3D_VIDEO=headless NUCLIDE3D_MEMORY=65535",
                               "NUCLIDE3D_VIDEO=headless NUCLIDE3D_CPU=Z80"};
     for (const char* setting : settings) {
         const Outcome got = RunViewer(setting, "");

@@ -190,6 +190,20 @@ std::vector<LayoutCase> LayoutCases() {
                          }
                          s.Put(24, 0, std::string(80, 'L'), kGrey);
                      }});
+    // Far longer than a read block: the layout carries on across blocks exactly as it would byte
+    // by byte, and lines after the run-on one still land on their rows.
+    const std::string huge(40000, 'y');
+    cases.push_back(
+        {"a line longer than a read block", huge + "\r\nafter\r\n" + thirty, [](TextScreen& s) {
+             for (int row = 0; row < kRows; ++row) {
+                 s.Put(row, 0, std::string(80, 'y'), kGreen);
+             }
+             s.Put(1, 0, "after", kGrey);
+             s.Put(2, 0, "line 0", kGrey);
+             for (int row = 3; row < kRows; ++row) {
+                 s.Put(row, 0, Numbered("line ", row - 2), kGrey);
+             }
+         }});
     return cases;
 }
 

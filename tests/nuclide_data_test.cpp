@@ -4,6 +4,7 @@
 #include "interaction/nuclide_data.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -210,11 +211,33 @@ TEST_F(NuclideDataTest, ABrokenFileLeavesWhatTheViewerKnows) {
     }
 }
 
-TEST_F(NuclideDataTest, WhatCannotBeReadIsNoDataFile) {
-    std::filesystem::create_directory(kDataFile);
-    StartEngine("", DataFileChart());
-    EXPECT_EQ(Readout(At(30, 26)), kIron);
-    EXPECT_FALSE(program.nuclides.dataRead);
+TEST_F(NuclideDataTest, OnlyARegularFileIsReadAndNothingBlocks) {
+    struct Case {
+        const char* what;
+        void (*plant)();
+        bool read;
+    };
+    const Case cases[] = {
+        {"a directory", [] { std::filesystem::create_directory(kDataFile); }, false},
+        // A FIFO without a writer: an open that waited for one would hang the start for ever.
+        {"a FIFO", [] { ASSERT_EQ(::mkfifo(kDataFile, 0644), 0); }, false},
+        {"a link to nothing", [] { std::filesystem::create_symlink("absent", kDataFile); }, false},
+        {"a link to a regular file",
+         [] {
+             WriteBytes("real.txt", DataFileText());
+             std::filesystem::create_symlink("real.txt", kDataFile);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        support::ScratchDirectory directory;
+        c.plant();
+        StartEngine("", DataFileChart());
+        EXPECT_EQ(program.nuclides.dataRead, c.read);
+        EXPECT_EQ(Readout(At(30, 26)), c.read ? kIronData : kIron);
+        StopEngine();
+    }
 }
 
 TEST_F(NuclideDataTest, LinesForNuclidesNotInTheChartAreNotThere) {

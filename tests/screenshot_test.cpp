@@ -16,6 +16,7 @@
 #include "render/crosshair.h"
 #include "runtime/keyboard.h"
 #include "runtime/program_state.h"
+#include "support/file_system_limits.h"
 #include "support/test_fixtures.h"
 
 namespace nuclide3d {
@@ -183,6 +184,26 @@ TEST_F(ScreenshotTest, AFileThatCannotBeCreatedChangesNothing) {
     EXPECT_EQ(Screen(), shown);
     EXPECT_EQ(std::vector<uint8_t>(machine.dac, machine.dac + kPaletteBytes), dac);
     EXPECT_EQ(machine.videoMode, platform::kGraphicsMode);
+}
+
+TEST_F(ScreenshotTest, AFailedWriteKeepsTheOldScreenshotAndRestoresTheCrosshair) {
+    const std::vector<uint8_t> old(64897, 0x33);
+    testing::WriteByteVector(kScreenshotFile, old);
+    std::vector<uint8_t> picture(kPixels, 0xD5);
+    ShowFrame(picture);
+    const std::vector<uint8_t> shown = Screen();
+    {
+        const support::FileSizeLimit full(1000);  // the disk fills after 1000 bytes
+        SaveScreenshot();
+    }
+    EXPECT_EQ(Screenshot(), old);
+    EXPECT_EQ(Screen(), shown) << "the crosshair is back on the screen";
+    size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch_.path())) {
+        (void)entry;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 2u) << "the chart and the old screenshot, no temporary";
 }
 
 TEST_F(ScreenshotTest, RealImageReadersSeeEveryIndexInItsColour) {

@@ -6,6 +6,7 @@
 #include "interaction/selection_output.h"
 #include "runtime/little_endian.h"
 #include "runtime/program_state.h"
+#include "support/file_system_limits.h"
 #include "support/test_fixtures.h"
 
 namespace nuclide3d {
@@ -103,17 +104,36 @@ TEST_F(SelectionTest, AViewFileThatCannotBeWrittenKeepsTheSelectionAndEndsWith25
 }
 
 TEST_F(SelectionTest, ADirectoryThatTakesNoNewFilesEndsWith255AndKeepsTheOldFiles) {
-    if (::geteuid() == 0) {
-        // root writes into read-only directories; make the temporary name unusable instead.
-        std::filesystem::create_directory("config.nz.new");
-        std::filesystem::create_directory("config.nz.new/x");
-    } else {
-        ::chmod(scratch_.path().c_str(), 0555);
-    }
     WriteBytes("config.nz", "old!");
-    EXPECT_EQ(Shoot(GridPoint{40, 40}), 255);
+    ::chmod(scratch_.path().c_str(), 0555);
+    int code = 0;
+    {
+        const support::AsOrdinaryUser ordinary;
+        code = Shoot(GridPoint{40, 40});
+    }
     ::chmod(scratch_.path().c_str(), 0755);
+    EXPECT_EQ(code, 255);
+    EXPECT_EQ(result_.output, "Can't open file.");
     EXPECT_EQ(ReadBytes("config.nz"), "old!");
+}
+
+TEST_F(SelectionTest, AWriteThatFailsEndsWith255AndKeepsTheOldFiles) {
+    WriteBytes("config.nz", "old!");
+    WriteBytes("config.kiv", "previous view!!!");
+    int code = 0;
+    {
+        const support::FileSizeLimit full(0);  // no byte can be written: a full disk
+        code = Shoot(GridPoint{40, 40});
+    }
+    EXPECT_EQ(code, 255);
+    EXPECT_EQ(result_.output, "Can't open file.");
+    EXPECT_EQ(ReadBytes("config.nz"), "old!");
+    EXPECT_EQ(ReadBytes("config.kiv"), "previous view!!!");
+    size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        entries += entry.path().extension() == ".new";
+    }
+    EXPECT_EQ(entries, 0u) << "no temporary stays";
 }
 
 TEST_F(SelectionTest, ASymbolicLinkIsReplacedByARegularFile) {
