@@ -111,7 +111,7 @@ def main():
     write("session", "grid-walls-labels.bin",
           session(0x00, grid_chart(20, 12, 16), view, help_text,
                   presses(DEL, STAR, RIGHT, UP, F2, ESC, ENTER, F4, SPACE)))
-    write("session", "largest-special-files.bin",
+    write("session", "largest-unusual-files.bin",
           session(0x0E, largest, b"", b"", presses(F1, RIGHT, F4, ESC)))
 
     write("key_script", "all-forms.keys",

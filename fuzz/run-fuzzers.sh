@@ -5,10 +5,10 @@ set -euo pipefail
 build=$1
 seconds=$2
 here=$(cd "$(dirname "$0")" && pwd)
-# The largest input each fuzzer takes: a chart at the record limit, with room to spare for a
-# session's saved view, help file and keys.
-declare -A max_len=([chart]=60000 [saved_view]=60000 [key_script]=8192 [session]=70000)
-for name in chart saved_view key_script session; do
+# The largest input each fuzzer takes: a chart at the record limit (a data file as large), with
+# room to spare for a session's saved view, help file and keys.
+declare -A max_len=([chart]=60000 [saved_view]=60000 [nuclide_data]=60000 [key_script]=8192 [session]=70000)
+for name in chart saved_view nuclide_data key_script session; do
     work=$(mktemp -d)
     cp "$here/corpus/$name"/* "$work"/
     echo "-- ${name}_fuzzer for ${seconds}s"

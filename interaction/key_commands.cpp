@@ -3,6 +3,7 @@
 #include "interaction/key_commands.h"
 
 #include "interaction/help_viewer.h"
+#include "interaction/readout.h"
 #include "interaction/screenshot.h"
 #include "interaction/selection_output.h"
 #include "render/fixed_math.h"
@@ -77,7 +78,10 @@ void ChooseHelp() {
     ConsumeOnce(ScanCode::F1);
     ConsumeOnce(ScanCode::H);
     ConsumeOnce(ScanCode::F2);
+    // While the help is on the screen the line beside it names the help.
+    ShowHelpLine(file == kFrenchHelpFile);
     ShowHelp(file);
+    ShowReadoutAgain();
 }
 
 }  // namespace

@@ -19,6 +19,8 @@ class Backend {
     virtual const char* Poll() = 0;
     // The process is ending with this exit code: close the window, write dumps.
     virtual void Terminating(uint8_t exitCode) = 0;
+    // The line beside the picture changed (a run without a window only keeps it).
+    virtual void StatusLineChanged(const char* /*line*/) {}
 };
 
 struct HeadlessSettings;

@@ -1,16 +1,20 @@
 // The window backend: shows the screen memory in an SDL window at 4:3, paces frames at the
 // 70 Hz retrace of the graphics mode, and turns key events into set-1 bytes at the poll points.
 #include <SDL.h>
+#include <langinfo.h>
 
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/machine.h"
 #include "platform/screen_picture.h"
+#include "platform/status_border.h"
 #include "platform/window_icon.h"
 #include "platform/window_keys.h"
 
@@ -26,6 +30,8 @@ constexpr int kIdleWaitMs = 250;  // longest sleep of an idle poll before it ret
 constexpr uint8_t kEscMake = 0x01;
 constexpr uint8_t kEscBreak = 0x81;
 constexpr const char* kNoWindowMessage = "Can't open the window.$";
+constexpr const char* kWindowTitle = "nuclide3d";
+constexpr const char* kTitleSeparator = " \u2014 ";  // an em dash between the name and the line
 // SDL's video drivers that show nothing; SDL falls back on one when there is no display.
 constexpr const char* kInvisibleDrivers[] = {"offscreen", "dummy", "evdev"};
 
@@ -48,6 +54,20 @@ bool AskedForByName(const char* driver) {
         if (nameLength == length && SDL_strncasecmp(asked, driver, length) == 0) return true;
         asked = comma != nullptr ? comma + 1 : nullptr;
     }
+    return false;
+}
+
+// The window's title reaches the X server as UTF-8 only while the character type is a UTF-8 one;
+// the program otherwise runs in the "C" locale, where every character beyond ASCII would be lost.
+// False when no UTF-8 character type can be had.
+bool TakeUtf8CharacterType() {
+    for (const char* name : {"", "C.UTF-8", "C.utf8"}) {
+        if (std::setlocale(LC_CTYPE, name) != nullptr &&
+            std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) {
+            return true;
+        }
+    }
+    std::setlocale(LC_CTYPE, "C");
     return false;
 }
 
@@ -125,8 +145,16 @@ class WindowBackend final : public Backend {
 
     void Terminating(uint8_t) override { CloseWindow(); }
 
+    void StatusLineChanged(const char* line) override {
+        statusLine_ = line;
+        if (window_ == nullptr) return;
+        ShowTitle();
+        if (IsFullscreen()) mustRepaint_ = true;
+    }
+
    private:
     void OpenWindow() {
+        utf8Titles_ = TakeUtf8CharacterType();
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             Fail("SDL_Init");
             return;
@@ -179,6 +207,7 @@ class WindowBackend final : public Backend {
         }
         SDL_StopTextInput();  // keys only: no input method in the way
         ShowWindowIcon(window_);
+        ShowTitle();
         SDL_ShowWindow(window_);
         mustRepaint_ = true;
     }
@@ -190,6 +219,8 @@ class WindowBackend final : public Backend {
     }
 
     void CloseWindow() {
+        if (borderTexture_ != nullptr) SDL_DestroyTexture(borderTexture_);
+        borderTexture_ = nullptr;
         if (textTexture_ != nullptr) SDL_DestroyTexture(textTexture_);
         if (graphicsTexture_ != nullptr) SDL_DestroyTexture(graphicsTexture_);
         if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -245,10 +276,48 @@ class WindowBackend final : public Backend {
         return outcome.bytes.count > 0;
     }
 
+    // The program's name, then the status line.
+    void ShowTitle() {
+        std::string title = kWindowTitle;
+        if (!statusLine_.empty()) {
+            title += kTitleSeparator + statusLine_;
+            if (!utf8Titles_) title = StatusLineAsAscii(title);
+        }
+        SDL_SetWindowTitle(window_, title.c_str());
+    }
+
+    bool IsFullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+
     void ToggleFullscreen() {
-        const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-        SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        SDL_SetWindowFullscreen(window_, IsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         mustRepaint_ = true;
+    }
+
+    // In fullscreen no title shows: the status line goes into the border beside the picture,
+    // when there is room for it.
+    void DrawStatusInBorder(int width, int height) {
+        if (statusLine_.empty() || !IsFullscreen()) return;
+        const StatusBorder border = StatusBorderOf(width, height);
+        if (border.columns == 0) return;
+        const std::vector<std::string> rows =
+            WrapStatusLine(StatusLineAsCp437(statusLine_), border.columns, border.rows);
+        if (borderTexture_ == nullptr || borderWidth_ != border.place.width ||
+            borderHeight_ != border.place.height) {
+            if (borderTexture_ != nullptr) SDL_DestroyTexture(borderTexture_);
+            borderTexture_ =
+                SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                  border.place.width, border.place.height);
+            if (borderTexture_ == nullptr) return;
+            borderWidth_ = border.place.width;
+            borderHeight_ = border.place.height;
+            borderPixels_.assign(static_cast<size_t>(borderWidth_) * borderHeight_, 0);
+        }
+        DrawStatusBorder(rows, font_, border, borderPixels_.data());
+        if (SDL_UpdateTexture(borderTexture_, nullptr, borderPixels_.data(), borderWidth_ * 4) != 0)
+            return;
+        const SDL_Rect target{border.place.x, border.place.y, border.place.width,
+                              border.place.height};
+        SDL_RenderCopy(renderer_, borderTexture_, nullptr, &target);
     }
 
     bool ScreenChanged() const {
@@ -286,6 +355,7 @@ class WindowBackend final : public Backend {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, texture, nullptr, &target);
+        DrawStatusInBorder(width, height);
         SDL_RenderPresent(renderer_);
         return true;
     }
@@ -309,6 +379,12 @@ class WindowBackend final : public Backend {
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* graphicsTexture_ = nullptr;
     SDL_Texture* textTexture_ = nullptr;
+    SDL_Texture* borderTexture_ = nullptr;
+    int borderWidth_ = 0;
+    int borderHeight_ = 0;
+    std::vector<uint32_t> borderPixels_;
+    std::string statusLine_;
+    bool utf8Titles_ = false;
     bool sdlStarted_ = false;
     bool failed_ = false;
     bool closeRequested_ = false;

@@ -20,8 +20,9 @@ struct RunOptions {
     std::string keyScript;  // headless: the script's text
     uint16_t memoryParagraphs = kDefaultMemoryParagraphs;
     ProcessorClass processor = ProcessorClass::I386;
-    std::string dumpDirectory;  // headless: screen, palette and text screen written here at exit
-    bool echoOutput = false;    // also pass console output to the real standard output
+    std::string dumpDirectory;     // headless: screen, palette and text screen written here at exit
+    bool echoOutput = false;       // also pass console output to the real standard output
+    std::string requestedNuclide;  // NUCLIDE3D_GOTO: the nuclide a calling program starts at
 };
 
 struct RunResult {
@@ -33,6 +34,9 @@ struct RunResult {
     bool graphicsEntered = false;
     int videoModeSets = 0;
     int framesPresented = 0;  // retrace waits
+    std::string statusLine;   // the last line shown beside the picture
+    int statusLineChanges = 0;
+    std::string notes;  // what the program noted on standard error
 };
 
 // Thrown by Terminate; RunProgram catches it.
@@ -51,7 +55,7 @@ void StartMachine(const RunOptions& options);
 RunResult ShutDownMachine(int exitCode);
 
 // The process entry: options from the arguments and the environment (NUCLIDE3D_VIDEO,
-// NUCLIDE3D_KEYS, NUCLIDE3D_MEMORY, NUCLIDE3D_CPU, NUCLIDE3D_DUMP).
+// NUCLIDE3D_KEYS, NUCLIDE3D_MEMORY, NUCLIDE3D_CPU, NUCLIDE3D_DUMP, NUCLIDE3D_GOTO).
 int RunFromCommandLine(int argc, char** argv, ProgramEntry entry);
 
 }  // namespace platform

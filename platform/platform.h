@@ -105,6 +105,21 @@ bool CreateReplacement(const char* name, FileHandle* handle);
 bool CommitReplacement(FileHandle handle);
 void AbandonReplacement(FileHandle handle);
 
+// ---- Beside the picture ------------------------------------------------------------------------
+// One line of UTF-8 text about what the picture shows, kept apart from the screen memory: the
+// window shows it in its title after the program's name, and in fullscreen in the border outside
+// the 4:3 picture; a run's dump keeps the last one in readout.txt. A longer line is cut, and a
+// control character never gets through.
+
+constexpr int kStatusLineBytes = 512;
+void ShowStatusLine(const char* utf8);
+
+// The nuclide a calling program asked the viewer to start at (NUCLIDE3D_GOTO), or nullptr.
+const char* RequestedNuclide();
+// A note for the user on standard error, apart from the program's console: "nuclide3d: " and the
+// text, printable ASCII only, on a line of its own.
+void NoteOnStandardError(const char* text);
+
 // ---- Video --------------------------------------------------------------------------------------
 
 constexpr uint8_t kGraphicsMode = 0x13;  // 320 x 200, 256 colours

@@ -41,6 +41,8 @@ void WriteDump(const std::string& directory, const RunResult& result) {
     WriteDumpFile(directory + "/screen.bin", screen);
     WriteDumpFile(directory + "/palette.bin", palette);
     WriteDumpFile(directory + "/text.bin", std::string(result.text.begin(), result.text.end()));
+    if (result.statusLineChanges > 0)
+        WriteDumpFile(directory + "/readout.txt", result.statusLine + "\n");
     if (screen.size() != static_cast<size_t>(kScreenBytes) ||
         palette.size() != static_cast<size_t>(kPaletteBytes)) {
         return;

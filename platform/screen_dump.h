@@ -8,7 +8,8 @@
 
 namespace platform::detail {
 
-// Writes screen.bin, palette.bin, text.bin and screen.ppm into the directory.
+// Writes screen.bin, palette.bin, text.bin, screen.ppm and, once a status line was shown, its
+// last line in readout.txt into the directory.
 void WriteDump(const std::string& directory, const RunResult& result);
 
 }  // namespace platform::detail

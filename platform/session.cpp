@@ -47,6 +47,7 @@ void StartMachine(const RunOptions& options) {
     detail::Session& session = CurrentSession();
     session.options = options;
     session.result = RunResult{};
+    session.result.statusLine.reserve(kStatusLineBytes);  // showing a line never allocates
     session.argumentPointers.clear();
     for (const std::string& argument : session.options.arguments) {
         session.argumentPointers.push_back(argument.c_str());

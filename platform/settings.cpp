@@ -87,6 +87,7 @@ int RunFromCommandLine(int argc, char** argv, ProgramEntry entry) {
         }
         options.dumpDirectory = dump;
     }
+    if (const char* nuclide = std::getenv("NUCLIDE3D_GOTO")) options.requestedNuclide = nuclide;
     if (options.headless) {
         std::string problem;
         if (!detail::CheckKeyScript(options.keyScript, &problem)) {

@@ -111,9 +111,19 @@ inline int16_t DivideTruncating16(int16_t dividend, int16_t divisor, FaultSite s
 }
 
 // The scale rule that turns a grid coordinate into N or Z: a positive scale divides (truncating
-// toward zero), a negative one multiplies by its magnitude (low 16 bits), zero faults.
+// toward zero), a negative one multiplies by its magnitude (low 16 bits). A zero scale cannot
+// convert: false, with nothing converted, for what only reads the chart (the readout).
+inline bool TryConvertGridCoordinate(int16_t coordinate, int16_t scale, int16_t* converted) {
+    if (scale == 0) return false;
+    *converted = scale < 0 ? Wrap16(int32_t{coordinate} * -int32_t{scale})
+                           : static_cast<int16_t>(int32_t{coordinate} / scale);
+    return true;
+}
+
+// The rule where a zero scale faults (the pick's label and Space).
 inline int16_t ConvertGridCoordinate(int16_t coordinate, int16_t scale, FaultSite site) {
-    if (scale < 0) return Wrap16(int32_t{coordinate} * -int32_t{scale});
+    int16_t converted = 0;
+    if (TryConvertGridCoordinate(coordinate, scale, &converted)) return converted;
     return DivideTruncating16(coordinate, scale, site);
 }
 

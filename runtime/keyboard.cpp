@@ -41,6 +41,21 @@ void ClearKeyState(uint8_t scanCode) {
     Entry(scanCode) = 0;
 }
 
+void ConsumeAllPresses() {
+    for (uint8_t& entry : program.keyStateTable) entry &= static_cast<uint8_t>(~PressPending);
+}
+
+bool AnyPressPending() {
+    for (const uint8_t entry : program.keyStateTable) {
+        if ((entry & PressPending) != 0) return true;
+    }
+    return false;
+}
+
+void ForgetTypedKeys() {
+    program.typedKeys.count = 0;
+}
+
 void ApplyScanByte(uint8_t byte) {
     // The byte after an E0h prefix counts as the key with that code: grey keys act as keypad keys.
     if (byte >= kFirstPrefixByte) return;
@@ -53,6 +68,11 @@ void ApplyScanByte(uint8_t byte) {
     }
     // The keyboard's repeat of a key whose press was already taken creates no new press.
     if (entry != kPressedAndTaken) entry = kPressedAndWaiting;
+    TypedKeys& typed = program.typedKeys;
+    if (typed.count < kTypedKeyCapacity) {
+        const bool shifted = IsKeyHeld(ScanCode::Shift) || IsKeyHeld(ScanCode::RightShift);
+        typed.keys[typed.count++] = static_cast<uint8_t>(scanCode | (shifted ? TypedWithShift : 0));
+    }
 }
 
 void KeyboardHandler() {

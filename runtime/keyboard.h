@@ -40,7 +40,19 @@ constexpr uint8_t End = platform::KeyCode("End");
 constexpr uint8_t Down = platform::KeyCode("Down");
 constexpr uint8_t PageDown = platform::KeyCode("PgDn");
 constexpr uint8_t Del = platform::KeyCode("Del");
+constexpr uint8_t Shift = platform::KeyCode("Shift");
+constexpr uint8_t RightShift = platform::KeyCode("RightShift");
 }  // namespace ScanCode
+
+// The make codes in the order they arrived since the last pass took them, each marked when a
+// Shift key was down: what the search line types. The key states above cannot tell the order of
+// two keys pressed within one pass, nor a press from the keyboard's repeat of it; this can.
+constexpr int kTypedKeyCapacity = 32;  // more keys in one pass are dropped
+constexpr uint8_t TypedWithShift = 0x80;
+struct TypedKeys {
+    uint8_t count;
+    uint8_t keys[kTypedKeyCapacity];
+};
 
 // The key state table holds one byte per key (program.keyStateTable). The keyboard handler runs
 // only when a poll delivers key bytes (PollKeyboard), on the program's one thread: no other
@@ -57,6 +69,11 @@ void ConsumeOnce(uint8_t scanCode);
 void ConsumeRepeating(uint8_t scanCode);
 // Forgets the key entirely: no press waiting, not held.
 void ClearKeyState(uint8_t scanCode);
+// Takes every waiting press, so that none acts as a command later.
+void ConsumeAllPresses();
+bool AnyPressPending();
+// Forgets the typed keys taken so far.
+void ForgetTypedKeys();
 
 // The keyboard interrupt handler: one scan-code byte per call, read from the data port.
 void KeyboardHandler();

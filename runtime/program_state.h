@@ -11,7 +11,9 @@
 #include "runtime/frame_state.h"
 #include "runtime/interrupts.h"
 #include "runtime/keyboard.h"
+#include "runtime/nuclide_tables.h"
 #include "runtime/program_area.h"
+#include "runtime/readout_state.h"
 #include "runtime/redraw_tables.h"
 #include "runtime/view_state.h"
 #include "runtime/working_memory.h"
@@ -24,6 +26,7 @@ struct ProgramState {
     bool machineTakenOver = false;  // past the command line: an exit restores vectors and display
     SavedVectors savedVectors = {};
     uint8_t keyStateTable[kKeyCount] = {};  // PressPending and KeyHeld of each scan code
+    TypedKeys typedKeys = {};
     FaultRecord faultRecord = {};
     SpanStorage spanStorage = {};
     bool guardArmed = false;
@@ -42,6 +45,13 @@ struct ProgramState {
     FaceBeingDrawn faceBeingDrawn = {};
     GridPoint selectedNuclide = {};  // (0, 0) when nothing was picked in the last drawn frame
     RedrawTables redrawTables = {};
+
+    // The chart's nuclides by N and Z with their data, the line beside the picture, and going to
+    // a nuclide by its name.
+    NuclideTables nuclides = {};
+    ReadoutState readout = {};
+    SearchState search = {};
+    Flight flight = {};
 };
 
 extern ProgramState program;

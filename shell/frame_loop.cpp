@@ -4,7 +4,10 @@
 
 #include <cstring>
 
+#include "interaction/flight.h"
 #include "interaction/key_commands.h"
+#include "interaction/nuclide_search.h"
+#include "interaction/readout.h"
 #include "interaction/selection_output.h"
 #include "platform/platform.h"
 #include "render/crosshair.h"
@@ -24,15 +27,40 @@ void PresentFrame() {
     std::memcpy(platform::GraphicsScreen(), backBuffer, kScreenBytes);
 }
 
+// The keys of one pass. While the search line is open they type into it, Esc included. Else Esc
+// ends the loop; a key pressed during a flight first lands it and acts on the next pass, over the
+// frame of the arrival; otherwise "/" or F3 may open the search and the commands act.
+// Returns false on Esc.
+bool TakeKeys() {
+    if (program.search.open) {
+        TakeSearchKeys();
+        return true;
+    }
+    if (IsPressPending(ScanCode::Esc)) {
+        while (IsKeyHeld(ScanCode::Esc)) PollKeyboard();
+        return false;
+    }
+    if (FlightInProgress() && AnyPressPending()) {
+        LandFlight();
+        return true;
+    }
+    OpenSearchOnKey();
+    HandleKeys();
+    if (!program.search.open) ForgetTypedKeys();
+    return true;
+}
+
 }  // namespace
 
 void RunFrameLoop() {
     ViewState& view = program.viewState;
     LoadSavedView();
+    GoToRequestedNuclide();
     for (;;) {
         if (view.redrawNeeded != 0) {
             DrawFrame();
             PresentFrame();
+            ShowReadout();
         }
         PollKeyboard();
         view.redrawNeeded = 0;
@@ -40,11 +68,8 @@ void RunFrameLoop() {
             view.redrawNeeded = 1;
             view.z = Add32(view.z, view.cruiseSpeed);
         }
-        if (IsPressPending(ScanCode::Esc)) {
-            while (IsKeyHeld(ScanCode::Esc)) PollKeyboard();
-            return;
-        }
-        HandleKeys();
+        if (!TakeKeys()) return;
+        AdvanceFlight();
     }
 }
 

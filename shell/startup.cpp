@@ -6,6 +6,7 @@
 
 #include "chart/chart_loader.h"
 #include "chart/palette.h"
+#include "interaction/nuclide_data.h"
 #include "platform/platform.h"
 #include "runtime/exit.h"
 #include "runtime/interrupts.h"
@@ -71,6 +72,7 @@ void StartProgram(const char* chartFile) {
     ReserveWorkingMemory();
     PrepareBuffers();
     LoadChart(chartFile);
+    LoadNuclideData(chartFile);
     platform::SetVideoMode(platform::kGraphicsMode);
     ProgramPalette();
     program.spanStorage.guardWord = kGuardMarker;

@@ -1,10 +1,14 @@
-// A redraw allocates nothing on the heap: the global allocation functions of this test program
-// count the calls made while a frame is drawn.
+// A redraw allocates nothing on the heap, nor do the readout and the search between redraws: the
+// global allocation functions of this test program count the calls made meanwhile.
 #include <cstdlib>
 #include <memory>
 #include <new>
 
+#include "interaction/flight.h"
+#include "interaction/nuclide_search.h"
+#include "interaction/readout.h"
 #include "render/redraw.h"
+#include "support/data_file_chart.h"
 #include "support/test_fixtures.h"
 
 namespace {
@@ -68,6 +72,32 @@ TEST_F(RedrawAllocation, RedrawAllocatesNothing) {
     }
     countingAllocations = false;
     EXPECT_EQ(allocationsCounted, 0);
+}
+
+TEST_F(RedrawAllocation, TheReadoutAndTheSearchAllocateNothing) {
+    WriteBytes("test.txt", support::DataFileText());
+    StartWith(support::DataFileChart());
+    DrawFrame();
+    ShowReadout();  // warm-up
+    countingAllocations = true;
+    allocationsCounted = 0;
+    const uint8_t typing[] = {platform::KeyCode("Slash"), platform::KeyCode("5"),
+                              platform::KeyCode("6"),     platform::KeyCode("M"),
+                              platform::KeyCode("N"),     platform::KeyCode("Enter")};
+    for (const uint8_t key : typing) {
+        ApplyScanByte(key);
+        if (!OpenSearchOnKey()) TakeSearchKeys();
+    }
+    for (int frame = 0; frame < kFlightFrames + 2; ++frame) {
+        DrawFrame();
+        ShowReadout();
+        AdvanceFlight();
+    }
+    countingAllocations = false;
+    EXPECT_EQ(allocationsCounted, 0);
+    EXPECT_EQ(program.readout.line, std::string("56Mn (Z 25, N 31) \u2014 2.5789 h, "
+                                                "\u03b2\u2212 100 % \u2014 E above valley 3.695 "
+                                                "MeV"));
 }
 
 }  // namespace

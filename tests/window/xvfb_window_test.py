@@ -3,9 +3,10 @@
 
 Checks the window's 4:3 picture, its icon and class, keys arriving as scan-code set-1 bytes, the
 command keys typed into the window acting on the view (judged by the viewer's F4 screenshots and
-the files Space writes), the idle CPU load, the 70 Hz frame pace, the text screen, and the two
+the files Space writes), the idle CPU load, the 70 Hz frame pace, the text screen, the two
 orderly ends (Esc, and the window manager's close request, which Xvfb lacks, so the test sends
-WM_DELETE_WINDOW itself).
+WM_DELETE_WINDOW itself), and on the default chart the title naming the nuclide under the
+crosshair and the search line typed into the window.
 
 Run by CTest with Debian's /usr/bin/python3 (it needs Debian's python3-xlib); exit code 77 means
 Xvfb is not installed and the test is skipped. Screenshots go to --artifacts as PNG files.
@@ -706,6 +707,85 @@ class KeyCommandsInWindow(WindowTestCase):
                 yaw + 1024, pitch))
 
 
+def window_title(window):
+    """The window's title as a desktop shows it (_NET_WM_NAME), read with xdotool."""
+    done = subprocess.run(['xdotool', 'getwindowname', str(window.id)], capture_output=True,
+                          env=child_environment(), timeout=10)
+    return done.stdout.decode('utf-8').rstrip('\n')
+
+
+TITLE_FIRST_FRAME = ('nuclide3d \u2014 69Cu (Z 29, N 40) \u2014 2.85 m, \u03b2\u2212 100 % \u2014 '
+                     'E above valley 3.592 MeV')
+TITLE_AFTER_RIGHT = ('nuclide3d \u2014 68Ni (Z 28, N 40) \u2014 29 s, \u03b2\u2212 100 % \u2014 '
+                     'E above valley 6.543 MeV')  # one step of Right
+
+
+class TitleOnTheDefaultChart(WindowTestCase):
+    """The default chart with its data file: the title names the nuclide under the crosshair, and
+    shows the search line while a name is typed."""
+
+    tap = KeyCommandsInWindow.tap  # a press shorter than one pass of the frame loop
+
+    def setUp(self):
+        WindowTestCase.setUp(self)
+        for name in ('nuc.bin', 'nuc.txt'):
+            shutil.copy(os.path.join(os.path.dirname(ARGS.chart), name), self.directory)
+        self.viewer = self.start([ARGS.viewer])
+        self.window = self.viewer.window()
+        focus(self.window)
+
+    def title_becomes(self, expected, what):
+        try:
+            wait_until(lambda: window_title(self.window) == expected, 10, what)
+        except AssertionError:
+            self.assertEqual(window_title(self.window), expected, what)
+
+    def test_the_title_names_the_nuclide_under_the_crosshair(self):
+        self.title_becomes(TITLE_FIRST_FRAME, 'the first frame named')
+        self.tap('Right')
+        self.title_becomes(TITLE_AFTER_RIGHT, 'the column after the turn named')
+        self.tap('BackSpace')  # about-face: the chart behind the camera
+        self.title_becomes('nuclide3d \u2014 no nuclide under the crosshair', 'the background')
+        self.tap('F1')
+        self.title_becomes('nuclide3d \u2014 help: any key returns to the chart', 'the help')
+        self.tap('a')
+        self.title_becomes('nuclide3d \u2014 no nuclide under the crosshair', 'back from the help')
+        self.tap('BackSpace')
+        self.title_becomes(TITLE_AFTER_RIGHT, 'the column again')
+        self.tap('Escape')
+        code, output = self.viewer.finish()
+        self.assertEqual(code, 0, output)
+
+    def type_search(self, name):
+        press('slash')
+        self.title_becomes('nuclide3d \u2014 go to: _   (a nuclide: 235U, U-235, Fe56, n, Sn or '
+                           'Z=50 N=50; Enter flies there, Esc closes)', 'the empty search line')
+        for c in name:
+            press('Shift_L+' + c.lower() if c.isupper() else c)
+        self.title_becomes('nuclide3d \u2014 go to: %s_' % name, 'the typed name')
+        press('Return')
+
+    def test_typing_a_name_goes_there_and_space_picks_it(self):
+        self.title_becomes(TITLE_FIRST_FRAME, 'the first frame named')
+        for name, title in [('235U', '235U (Z 92, N 143) \u2014 704 My'),
+                            ('Pb208', '208Pb (Z 82, N 126) \u2014 stable'),
+                            ('100Sn', '100Sn (Z 50, N 50) \u2014 1.18 s')]:
+            self.type_search(name)
+            wait_until(lambda: window_title(self.window).startswith('nuclide3d \u2014 ' + title),
+                       10, 'the flight to ' + name)
+        self.shown(self.window, 'title-search-100Sn')
+        # Esc closes a search line without moving or ending; Space then picks 100Sn.
+        press('slash')
+        press('Escape')
+        self.title_becomes('nuclide3d \u2014 100Sn (Z 50, N 50) \u2014 1.18 s, \u03b2+ 100 %; '
+                           '\u03b2+p <17 % \u2014 E above valley 32.077 MeV', 'the readout again')
+        self.tap('space')
+        code, output = self.viewer.finish()
+        self.assertEqual(code, 0, output)
+        with open(os.path.join(self.directory, 'config.nz'), 'rb') as selection:
+            self.assertEqual(struct.unpack('<hh', selection.read()), (50, 50))
+
+
 class ProbeWindow(WindowTestCase):
     """The platform layer alone (tests/window/window_probe.cpp) in the window."""
 
@@ -797,8 +877,9 @@ def main():
     parser.add_argument('--probe', required=True)
     parser.add_argument('--artifacts', required=True)
     parser.add_argument('--icon', required=True, help="the 64 x 64 desktop icon (PNG)")
+    parser.add_argument('--chart', required=True, help="the default chart, its data file beside it")
     ARGS, rest = parser.parse_known_args()
-    for name in ('viewer', 'probe', 'artifacts', 'icon'):
+    for name in ('viewer', 'probe', 'artifacts', 'icon', 'chart'):
         setattr(ARGS, name, os.path.abspath(getattr(ARGS, name)))
     if shutil.which('Xvfb') is None:
         print('Xvfb is not installed: window tests skipped')

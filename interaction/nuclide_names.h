@@ -1,0 +1,23 @@
+// Nuclide names as people type them: 235U, U235, U-235, u-235, Fe56, n, 1n, H3, 3H; an element
+// alone (Sn); or the numbers themselves (Z=50 N=50).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace nuclide3d {
+
+enum class NameKind : uint8_t { NotAName, Nuclide, Element };
+
+struct NameQuery {
+    NameKind kind;
+    int16_t n;  // for a nuclide
+    int16_t z;
+};
+
+// Letters match element symbols whatever their case, except that a lone lower-case "n" (and "n"
+// or "N" with mass number 1) is the neutron, while "N" alone is nitrogen. Blanks around the name
+// and between its parts, and one hyphen between symbol and mass number, are allowed.
+NameQuery ParseNuclideName(const char* text, size_t length);
+
+}  // namespace nuclide3d

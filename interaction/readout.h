@@ -1,0 +1,29 @@
+// The readout: the line beside the picture that names the nuclide under the crosshair, as Space
+// would choose it, composed anew only when the pick changed; and the line while the help shows.
+#pragma once
+
+#include <cstdint>
+
+#include "interaction/text_line.h"
+#include "runtime/program_state.h"
+
+namespace nuclide3d {
+
+// After a drawn frame: shows the readout of the pick, unless it is the one shown already or the
+// search line is showing.
+void ShowReadout();
+// Shows the readout of the pick again, whatever the line showed before.
+void ShowReadoutAgain();
+// Names the help on the line while it is on the screen.
+void ShowHelpLine(bool french);
+
+// The readout of a pick: "no nuclide under the crosshair"; the grid position when a scale word
+// is 0; else the nuclide's name, Z and N, and what the data file says of it.
+void ComposeReadout(GridPoint pick, TextLine& out);
+// A nuclide in the usual notation, mass number then symbol ("56Fe", "1n"), with the data file's
+// symbol where it gives one; "Z 130, N 200" for a proton number without a symbol.
+void AppendNuclideName(int16_t n, int16_t z, TextLine& out);
+// An element's symbol ("Sn"), or "Z 130" for a proton number without one.
+void AppendElementName(int16_t z, TextLine& out);
+
+}  // namespace nuclide3d
