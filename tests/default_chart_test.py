@@ -6,18 +6,15 @@ NUCLIDE3D_SOURCE_DIR in the environment.
 """
 
 import os
-import shutil
 import struct
-import subprocess
 import sys
-import tempfile
 import unittest
 
-VIEWER = os.environ["NUCLIDE3D_EXECUTABLE"]
 CHART = os.environ["NUCLIDE3D_CHART"]
 sys.path.insert(0, os.path.join(os.environ["NUCLIDE3D_SOURCE_DIR"], "tools"))
 
 from chartbuild.chart_file import read_chart   # noqa: E402
+from headless_viewer import run_headless   # noqa: E402
 
 WIDTH, HEIGHT = 320, 200
 STRAIGHT_DOWN = -256
@@ -26,31 +23,14 @@ STRAIGHT_DOWN = -256
 def run(keys, saved_view=None):
     """Runs the viewer on the default chart; returns (exit code, last frame without the
     crosshair, (N, Z) written by Space or None)."""
-    with tempfile.TemporaryDirectory() as directory:
-        shutil.copy(CHART, os.path.join(directory, "nuc.bin"))
-        with open(os.path.join(directory, "keys"), "w") as f:
-            f.write(keys)
-        if saved_view is not None:
-            with open(os.path.join(directory, "config.kiv"), "wb") as f:
-                f.write(saved_view)
-        dump = os.path.join(directory, "dump")
-        os.mkdir(dump)
-        env = dict(os.environ, NUCLIDE3D_VIDEO="headless", NUCLIDE3D_KEYS="keys",
-                   NUCLIDE3D_DUMP=dump)
-        done = subprocess.run([VIEWER], cwd=directory, env=env, capture_output=True)
-        with open(os.path.join(dump, "screen.bin"), "rb") as f:
-            frame = bytearray(f.read())
-        chosen = None
-        selection = os.path.join(directory, "config.nz")
-        if os.path.exists(selection):
-            with open(selection, "rb") as f:
-                chosen = struct.unpack("<hh", f.read())
+    done = run_headless(keys, CHART, saved_view=saved_view)
+    frame = bytearray(done.screen)
     # The crosshair inverts column 160 of rows 90..109 and row 100 of columns 150..169.
     for row in range(90, 110):
         frame[row * WIDTH + 160] ^= 0xFF
     for column in range(150, 170):
         frame[100 * WIDTH + column] ^= 0xFF
-    return done.returncode, bytes(frame), chosen
+    return done.code, bytes(frame), done.chosen
 
 
 def covered(frame):

@@ -7,13 +7,10 @@ NUCLIDE3D_SOURCE_DIR in the environment.
 """
 
 import os
-import shutil
-import struct
-import subprocess
-import tempfile
 import unittest
 
-VIEWER = os.environ["NUCLIDE3D_EXECUTABLE"]
+from headless_viewer import run_headless
+
 CHART = os.environ["NUCLIDE3D_CHART"]
 DATA = os.path.splitext(CHART)[0] + ".txt"
 KEY_NAMES = {"-": "Minus", "=": "Equals", " ": "Space", ",": "Comma"}
@@ -36,27 +33,9 @@ def search(text, opener="Slash"):
 def run(keys, goto=None, data=True):
     """Runs the viewer on the default chart; returns (exit code, (N, Z) chosen or None, the last
     readout line, standard error)."""
-    with tempfile.TemporaryDirectory() as directory:
-        shutil.copy(CHART, os.path.join(directory, "nuc.bin"))
-        if data:
-            shutil.copy(DATA, os.path.join(directory, "nuc.txt"))
-        with open(os.path.join(directory, "keys"), "w") as f:
-            f.write(keys)
-        dump = os.path.join(directory, "dump")
-        os.mkdir(dump)
-        env = dict(os.environ, NUCLIDE3D_VIDEO="headless", NUCLIDE3D_KEYS="keys",
-                   NUCLIDE3D_DUMP=dump)
-        env.pop("NUCLIDE3D_GOTO", None)
-        if goto is not None:
-            env["NUCLIDE3D_GOTO"] = goto
-        done = subprocess.run([VIEWER], cwd=directory, env=env, capture_output=True)
-        chosen = None
-        if os.path.exists(os.path.join(directory, "config.nz")):
-            with open(os.path.join(directory, "config.nz"), "rb") as f:
-                chosen = struct.unpack("<hh", f.read())
-        with open(os.path.join(dump, "readout.txt"), encoding="utf-8") as f:
-            line = f.read().rstrip("\n")
-    return done.returncode, chosen, line, done.stderr.decode()
+    done = run_headless(keys, CHART, files=[(DATA, "nuc.txt")] if data else [],
+                        env={"NUCLIDE3D_GOTO": goto})
+    return done.code, done.chosen, done.readout.decode("utf-8").rstrip("\n"), done.stderr
 
 
 CHOOSE = "wait %d\nSpace\nEsc\n" % ARRIVAL_FRAMES

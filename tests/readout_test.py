@@ -7,13 +7,11 @@ NUCLIDE3D_SOURCE_DIR in the environment.
 """
 
 import os
-import shutil
 import struct
-import subprocess
-import tempfile
 import unittest
 
-VIEWER = os.environ["NUCLIDE3D_EXECUTABLE"]
+from headless_viewer import run_headless
+
 CHART = os.environ["NUCLIDE3D_CHART"]
 DATA = os.path.splitext(CHART)[0] + ".txt"
 HELP = os.path.join(os.path.dirname(CHART), "kivo3den.hlp")  # the build writes it beside the chart
@@ -29,25 +27,12 @@ def saved_view_over(n, z, height_above=400):
 def run(keys, data=True, saved_view=None, chart_name="nuc.bin"):
     """Runs the viewer on the default chart (with its data file unless told otherwise); returns
     (exit code, the readout line, whether readout.txt ended in a line end)."""
-    with tempfile.TemporaryDirectory() as directory:
-        shutil.copy(CHART, os.path.join(directory, chart_name))
-        shutil.copy(HELP, directory)
-        if data:
-            shutil.copy(DATA, os.path.join(directory, os.path.splitext(chart_name)[0] + ".txt"))
-        if saved_view is not None:
-            with open(os.path.join(directory, "config.kiv"), "wb") as f:
-                f.write(saved_view)
-        with open(os.path.join(directory, "keys"), "w") as f:
-            f.write(keys)
-        dump = os.path.join(directory, "dump")
-        os.mkdir(dump)
-        env = dict(os.environ, NUCLIDE3D_VIDEO="headless", NUCLIDE3D_KEYS="keys",
-                   NUCLIDE3D_DUMP=dump)
-        env.pop("NUCLIDE3D_GOTO", None)
-        done = subprocess.run([VIEWER, chart_name], cwd=directory, env=env, capture_output=True)
-        with open(os.path.join(dump, "readout.txt"), "rb") as f:
-            text = f.read().decode("utf-8")
-    return done.returncode, text.rstrip("\n"), text.endswith("\n")
+    files = [(HELP, os.path.basename(HELP))]
+    if data:
+        files.append((DATA, os.path.splitext(chart_name)[0] + ".txt"))
+    done = run_headless(keys, CHART, chart_name=chart_name, files=files, saved_view=saved_view)
+    text = done.readout.decode("utf-8")
+    return done.code, text.rstrip("\n"), text.endswith("\n")
 
 
 # The flight from the first frame to iron: ten presses of PgUp look further down, thirty of V
