@@ -84,6 +84,25 @@ ChartDescription NuclideBandOfColumns(int columns) {
     return Band(0, widthPercent, static_cast<size_t>(columns));
 }
 
+ChartDescription FarFlungColumns() {
+    ChartDescription chart = NuclideBand();
+    chart.columns.clear();
+    chart.cellWidth = 40;
+    chart.cellDepth = 25;
+    chart.projectionShift = 11;
+    Scrambler random{77};
+    for (int i = 0; i < 400; ++i) {
+        chart.columns.push_back(
+            ChartColumn{static_cast<int16_t>(random.Below(16000) - 8000),
+                        static_cast<int16_t>(random.Below(4000) - 2000),
+                        static_cast<int16_t>(random.Below(16000) - 8000),
+                        static_cast<uint8_t>(random.Below(16)),
+                        static_cast<uint16_t>(random.Below(3) ? random.Below(400) : 0xFFFF),
+                        static_cast<uint16_t>(random.Below(3) ? random.Below(400) : 0xFFFF)});
+    }
+    return chart;
+}
+
 View ViewFrom(const char* name, int ex, int ey, int ez, int yaw, int pitch) {
     const SineCosine turn = SinCos(static_cast<uint16_t>(yaw));
     const int32_t x = (turn.cosine * ex - turn.sine * ez) >> 14;

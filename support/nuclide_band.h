@@ -37,6 +37,11 @@ ChartDescription NuclideBand(uint32_t seed = 0);
 // where the count is reached. Used to show how the redraw's cost grows with the chart.
 ChartDescription NuclideBandOfColumns(int columns);
 
+// 400 columns scattered far apart (x and z within 8000 of the origin), linked at random, with
+// heights of all sizes and a third of the links missing: walls whose lower edge meets no top,
+// corners close to the near plane and far off the view axis. Cell 40 by 25, projection shift 11.
+ChartDescription FarFlungColumns();
+
 // The sixteen ramps the band's charts use, ramp 0 a dark blue background.
 std::vector<RampEntry> BandRamps();
 

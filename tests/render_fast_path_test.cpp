@@ -234,21 +234,7 @@ TEST_F(FastPath, BandsSmoothAndScrambled) {
 // Columns scattered far apart, linked at random, with heights of all sizes: walls whose lower
 // edge meets no top, corners close to the near plane and far off the view axis.
 TEST_F(FastPath, FarFlungColumnsAndHugeCells) {
-    ChartDescription chart = support::NuclideBand();
-    chart.columns.clear();
-    chart.cellWidth = 40;
-    chart.cellDepth = 25;
-    chart.projectionShift = 11;
-    support::Scrambler random{77};
-    for (int i = 0; i < 400; ++i) {
-        chart.columns.push_back(
-            ChartColumn{static_cast<int16_t>(random.Below(16000) - 8000),
-                        static_cast<int16_t>(random.Below(4000) - 2000),
-                        static_cast<int16_t>(random.Below(16000) - 8000),
-                        static_cast<uint8_t>(random.Below(16)),
-                        static_cast<uint16_t>(random.Below(3) ? random.Below(400) : 0xFFFF),
-                        static_cast<uint16_t>(random.Below(3) ? random.Below(400) : 0xFFFF)});
-    }
+    ChartDescription chart = support::FarFlungColumns();
     StartOn(chart);
     CompareRandomViews(150, 3, true);
 
