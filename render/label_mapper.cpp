@@ -71,14 +71,20 @@ void DrawSymbol(uint8_t* texture, int16_t protonNumber, uint8_t ink) {
               {kSymbolTop, kSymbolRightColumn, kSymbolBlockWidth, kSymbolBlockHeight}, ink);
 }
 
-// sound form: a mass number without a three-digit form (1000 or more, or negative) draws none.
-void DrawMassNumber(uint8_t* texture, uint16_t mass, uint8_t ink) {
-    if (mass > kLargestMassShown) return;
-    uint8_t digits[3];
+// The decimal digits of a mass number up to 999, without leading zeros; returns how many.
+int MassDigits(uint16_t mass, uint8_t digits[3]) {
     int count = 0;
     if (mass >= 100) digits[count++] = static_cast<uint8_t>(mass / 100);
     if (mass >= 10) digits[count++] = static_cast<uint8_t>(mass % 100 / 10);
     digits[count++] = static_cast<uint8_t>(mass % 10);
+    return count;
+}
+
+// sound form: a mass number without a three-digit form (1000 or more, or negative) draws none.
+void DrawMassNumber(uint8_t* texture, uint16_t mass, uint8_t ink) {
+    if (mass > kLargestMassShown) return;
+    uint8_t digits[3];
+    const int count = MassDigits(mass, digits);
     for (int k = 0; k < count; ++k) {
         BlitGlyph(texture, LabelFont['0' + digits[k]],
                   {kDigitTop, kDigitLeft + kDigitPitch * k, kDigitBlock, kDigitBlock}, ink);
@@ -206,10 +212,7 @@ const uint64_t* InkOf(const LabelFace& face) {
     const uint16_t mass = static_cast<uint16_t>(numbers.mass);
     if (mass <= kLargestMassShown) {
         uint8_t digits[3];
-        int count = 0;
-        if (mass >= 100) digits[count++] = static_cast<uint8_t>(mass / 100);
-        if (mass >= 10) digits[count++] = static_cast<uint8_t>(mass % 100 / 10);
-        digits[count++] = static_cast<uint8_t>(mass % 10);
+        const int count = MassDigits(mass, digits);
         for (int k = 0; k < count; ++k) {
             InkGlyph(ink, LabelFont['0' + digits[k]],
                      {kDigitTop, kDigitLeft + kDigitPitch * k, kDigitBlock, kDigitBlock},
