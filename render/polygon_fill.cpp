@@ -51,6 +51,16 @@ constexpr int kRowsLookedAtOnce = 16;
 // A bounding box of at most this many rows and eight columns is read one word per row.
 constexpr int kSmallBoxRows = 8;
 
+// True when every pixel of a piece's bounding box (limited to the screen) is drawn. The rows' full
+// marks answer at once; the box's own pixels are read only while it is narrow, so that asking never
+// costs more than walking the piece: a face as wide as the screen over rows that are nearly full
+// would otherwise read most of the frame for every face behind it.
+constexpr int kWidestBoxRead = 32;
+inline bool IsBoxDrawn(int first, int last, int left, int right) {
+    if (AreRowsFull(first, last)) return true;
+    return right - left < kWidestBoxRead && !HasEmptyPixel(first, last, left, right);
+}
+
 inline uint16_t LimitColumn(int64_t column) {
     return static_cast<uint16_t>(column < 0 ? 0 : (column > kLastColumn ? kLastColumn : column));
 }
@@ -645,7 +655,7 @@ void FillPiece(const ScreenPoint points[4], const PieceFace& face) {
     if (right <= 0 || left >= kLastColumn) return;
     // Once every pixel the polygon can reach is drawn, only the centre test can change anything.
     const bool pickOpen = PickIsOpen(face, first, last);
-    if (!pickOpen && !HasEmptyPixel(first, last, LimitColumn(left), LimitColumn(right))) return;
+    if (!pickOpen && IsBoxDrawn(first, last, LimitColumn(left), LimitColumn(right))) return;
     SideColumns columns;
     WalkSides(points, order, [&](ScreenPoint upper, ScreenPoint lower, int side) {
         WalkSide(upper, lower, columns.side[side], first);
@@ -675,7 +685,7 @@ namespace {
         // behind nearer ones.
         if (right - left < 8 && last - first < kSmallBoxRows) {
             if (!HasEmptyPixelInWord(first, last, left, right)) return;
-        } else if (!HasEmptyPixel(first, last, left, right)) {
+        } else if (IsBoxDrawn(first, last, left, right)) {
             return;
         }
     }
