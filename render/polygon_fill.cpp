@@ -446,13 +446,15 @@ inline bool SpansFollowFromTheEdges(const ScreenCorner c[4]) {
     return !peaks && !dips && !levelInside;
 }
 
-// Byte masks for eight rows, two rows to a register (row 2j in the low and row 2j + 1 in the high
-// eight bytes of mask j): byte c of row i is set when from_i <= c <= to_i. `from` and `to` hold
-// one row in each 16-bit lane, each from 0 to 8.
+// Byte masks for the first 2 * Pairs of eight rows, two rows to a register (row 2j in the low
+// and row 2j + 1 in the high eight bytes of mask j): byte c of row i is set when
+// from_i <= c <= to_i. `from` and `to` hold one row in each 16-bit lane, each from 0 to 8.
+template <int Pairs>
 struct RowMasks {
-    __m128i pair[kSmallPieceRows / 2];
+    __m128i pair[Pairs];
 };
-inline RowMasks MasksOfRows(__m128i from, __m128i to) {
+template <int Pairs>
+inline RowMasks<Pairs> MasksOfRows(__m128i from, __m128i to) {
     const __m128i fromBytes =
         _mm_unpacklo_epi8(_mm_packus_epi16(from, from), _mm_packus_epi16(from, from));
     const __m128i toBytes = _mm_unpacklo_epi8(_mm_packus_epi16(to, to), _mm_packus_epi16(to, to));
@@ -467,35 +469,69 @@ inline RowMasks MasksOfRows(__m128i from, __m128i to) {
                             _mm_unpacklo_epi32(toHigh, toHigh), _mm_unpackhi_epi32(toHigh, toHigh)};
     const __m128i column = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
     const __m128i all = _mm_set1_epi8(-1);
-    RowMasks masks;
-    for (int j = 0; j < kSmallPieceRows / 2; ++j) {
+    RowMasks<Pairs> masks;
+    for (int j = 0; j < Pairs; ++j) {
         masks.pair[j] = _mm_andnot_si128(
             _mm_or_si128(_mm_cmpgt_epi8(froms[j], column), _mm_cmpgt_epi8(column, tos[j])), all);
     }
     return masks;
 }
 
-// A piece whose bounding box (first to last, left to right) lies within eight rows and eight
-// columns: eight rows are read and written one word each, the rows below the piece standing for its
-// last row (they are read from it and written back to it first, unchanged).
-[[gnu::noinline]] void DrawSmallPiece(const ScreenCorner corners[4], uint16_t record, uint8_t kind,
-                                      int first, int last, int left, int right, bool pickOpen) {
+// Offsets of eight rows from a piece's first row, the rows below its last row standing for its
+// last row: row i of a piece of r + 1 rows lies min(i, r) rows down.
+struct RowOffsets {
+    uint16_t of[kSmallPieceRows][kSmallPieceRows];
+};
+constexpr RowOffsets MakeRowOffsets() {
+    RowOffsets offsets{};
+    for (int rows = 0; rows < kSmallPieceRows; ++rows) {
+        for (int i = 0; i < kSmallPieceRows; ++i) {
+            offsets.of[rows][i] = static_cast<uint16_t>((i < rows ? i : rows) * kScreenColumns);
+        }
+    }
+    return offsets;
+}
+constexpr RowOffsets kRowOffsets = MakeRowOffsets();
+
+// The colour of a face of a column.
+inline uint8_t ColourOfFace(uint16_t record, uint8_t kind) {
+    const FaceState& faces = program.faceTable[record];
+    const uint8_t ramp =
+        kind == kTopFace ? faces.topRamp : (kind == kWallX ? faces.wallXRamp : faces.wallZRamp);
+    return FaceColour(ramp, kind);
+}
+
+// A piece whose bounding box (first to last, left to right) lies within 2 * Pairs rows and eight
+// columns: its rows are read one word each, two to a register, the rows below the piece standing
+// for its last row (they are read from it and written back to it first, unchanged). Unless its
+// centre test is open, a piece with no empty pixel in its box ends there, before its corners are
+// put in order or its colour looked up: most pieces of a frame lie behind nearer ones.
+template <int Pairs>
+inline void FillSmallPiece(const ProjectedColumn& column, uint16_t record, uint8_t kind, int first,
+                           int last, int left, int right, bool pickOpen) {
     const int rows = last - first;
     const int base = left <= kScreenColumns - 8 ? left : kScreenColumns - 8;
     uint8_t* const pixels = program.workingMemory.backBuffer + first * kScreenColumns + base;
-    uint8_t* row[kSmallPieceRows];
-    for (int i = 0; i < kSmallPieceRows; ++i) {
-        row[i] = pixels + (i < rows ? i : rows) * kScreenColumns;
-    }
+    const uint16_t* offsets = kRowOffsets.of[rows];
     const __m128i zero = _mm_setzero_si128();
-    __m128i words[kSmallPieceRows / 2];
-    __m128i empty[kSmallPieceRows / 2];
-    for (int j = 0; j < kSmallPieceRows / 2; ++j) {
-        words[j] = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<__m128i*>(row[2 * j])),
-                                      _mm_loadl_epi64(reinterpret_cast<__m128i*>(row[2 * j + 1])));
+    __m128i words[Pairs];
+    __m128i empty[Pairs];
+    __m128i anyEmpty = zero;
+    for (int j = 0; j < Pairs; ++j) {
+        words[j] = _mm_unpacklo_epi64(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels + offsets[2 * j])),
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels + offsets[2 * j + 1])));
         empty[j] = _mm_cmpeq_epi8(words[j], zero);
+        anyEmpty = _mm_or_si128(anyEmpty, empty[j]);
     }
-    const PieceFace face = PieceFaceOf(record, kind);
+    if (!pickOpen) {
+        const __m128i box =
+            _mm_set1_epi64x(static_cast<int64_t>(ByteRange(left - base, right - base)));
+        if (_mm_movemask_epi8(_mm_and_si128(anyEmpty, box)) == 0) return;
+    }
+    ScreenCorner corners[4];
+    OnScreenCornersOfFace(column, kind, corners);
+    const uint8_t colour = ColourOfFace(record, kind);
     const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
     __m128i skipped = _mm_cmpgt_epi16(lanes, _mm_set1_epi16(static_cast<int16_t>(rows)));
     __m128i spanLeft, spanRight;
@@ -554,7 +590,8 @@ inline RowMasks MasksOfRows(__m128i from, __m128i to) {
             _mm_store_si128(reinterpret_cast<__m128i*>(rights), spanRight);
             const uint16_t l = static_cast<uint16_t>(lefts[kCentreRow - first]);
             const uint16_t r = static_cast<uint16_t>(rights[kCentreRow - first]);
-            if (!IsSkippedSpan(l, r)) TestCentre(kCentreRow, l, r, face.candidate);
+            const NuclideRecord& n = program.chartTable[record];
+            if (!IsSkippedSpan(l, r)) TestCentre(kCentreRow, l, r, GridPoint{n.x, n.z});
         }
         // kept: a span limited to the last column or to column 0 is skipped.
         skipped = _mm_or_si128(
@@ -566,48 +603,28 @@ inline RowMasks MasksOfRows(__m128i from, __m128i to) {
     const __m128i spanFrom =
         _mm_or_si128(_mm_and_si128(skipped, outside),
                      _mm_andnot_si128(skipped, _mm_sub_epi16(spanLeft, baseColumn)));
-    const RowMasks drawn = MasksOfRows(spanFrom, _mm_sub_epi16(spanRight, baseColumn));
-    const __m128i colours = _mm_set1_epi8(static_cast<char>(face.colour));
-    for (int j = kSmallPieceRows / 2 - 1; j >= 0; --j) {
+    const RowMasks<Pairs> drawn =
+        MasksOfRows<Pairs>(spanFrom, _mm_sub_epi16(spanRight, baseColumn));
+    const __m128i colours = _mm_set1_epi8(static_cast<char>(colour));
+    for (int j = Pairs - 1; j >= 0; --j) {
         const __m128i written = _mm_and_si128(_mm_and_si128(drawn.pair[j], empty[j]), colours);
         const __m128i out = _mm_or_si128(words[j], written);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(row[2 * j + 1]), _mm_unpackhi_epi64(out, out));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(row[2 * j]), out);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(pixels + offsets[2 * j + 1]),
+                         _mm_unpackhi_epi64(out, out));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(pixels + offsets[2 * j]), out);
     }
 }
 
-// Offsets of eight rows from a piece's first row, the rows below its last row standing for its
-// last row: row i of a piece of r + 1 rows lies min(i, r) rows down.
-struct RowOffsets {
-    uint16_t of[kSmallPieceRows][kSmallPieceRows];
-};
-constexpr RowOffsets MakeRowOffsets() {
-    RowOffsets offsets{};
-    for (int rows = 0; rows < kSmallPieceRows; ++rows) {
-        for (int i = 0; i < kSmallPieceRows; ++i) {
-            offsets.of[rows][i] = static_cast<uint16_t>((i < rows ? i : rows) * kScreenColumns);
-        }
-    }
-    return offsets;
+// Pieces of up to four rows, the most of a frame, read and write half the rows.
+[[gnu::noinline]] void FillSmallPieceOfFourRows(const ProjectedColumn& column, uint16_t record,
+                                                uint8_t kind, int first, int last, int left,
+                                                int right, bool pickOpen) {
+    FillSmallPiece<kSmallPieceRows / 4>(column, record, kind, first, last, left, right, pickOpen);
 }
-constexpr RowOffsets kRowOffsets = MakeRowOffsets();
-
-// True when some pixel of a small box (first to last within eight rows, left to right within
-// eight columns) is empty: its rows are read two to a register, without a branch.
-inline bool HasEmptyPixelInSmallBox(int first, int last, int left, int right) {
-    const int base = left <= kScreenColumns - 8 ? left : kScreenColumns - 8;
-    const uint8_t* pixels = program.workingMemory.backBuffer + first * kScreenColumns + base;
-    const uint16_t* offsets = kRowOffsets.of[last - first];
-    const __m128i zero = _mm_setzero_si128();
-    __m128i empty = zero;
-    for (int i = 0; i < kSmallPieceRows; i += 2) {
-        const __m128i words = _mm_unpacklo_epi64(
-            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels + offsets[i])),
-            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels + offsets[i + 1])));
-        empty = _mm_or_si128(empty, _mm_cmpeq_epi8(words, zero));
-    }
-    const __m128i box = _mm_set1_epi64x(static_cast<int64_t>(ByteRange(left - base, right - base)));
-    return _mm_movemask_epi8(_mm_and_si128(empty, box)) != 0;
+[[gnu::noinline]] void FillSmallPieceOfEightRows(const ProjectedColumn& column, uint16_t record,
+                                                 uint8_t kind, int first, int last, int left,
+                                                 int right, bool pickOpen) {
+    FillSmallPiece<kSmallPieceRows / 2>(column, record, kind, first, last, left, right, pickOpen);
 }
 
 #endif
@@ -769,7 +786,6 @@ inline Box BoxOfFace(const ProjectedColumn& column, uint8_t kind) {
 
 void FillFaceOnScreen(const ProjectedColumn& column, uint16_t record, uint8_t kind) {
     const Box box = BoxOfFace(column, kind);
-    ScreenCorner corners[4];
 #if defined(__SSE2__)
     // A labelled top face of eight rows or more goes to the label mapper.
     const int smallRows =
@@ -777,14 +793,17 @@ void FillFaceOnScreen(const ProjectedColumn& column, uint16_t record, uint8_t ki
     if (box.right - box.left < kSmallPieceColumns && box.last - box.first < smallRows) {
         const bool pickOpen =
             box.first != box.last && PickIsOpen(record, kind, box.first, box.last);
-        if (pickOpen || HasEmptyPixelInSmallBox(box.first, box.last, box.left, box.right)) {
-            OnScreenCornersOfFace(column, kind, corners);
-            DrawSmallPiece(corners, record, kind, box.first, box.last, box.left, box.right,
-                           pickOpen);
+        if (box.last - box.first < kSmallPieceRows / 2) {
+            FillSmallPieceOfFourRows(column, record, kind, box.first, box.last, box.left, box.right,
+                                     pickOpen);
+        } else {
+            FillSmallPieceOfEightRows(column, record, kind, box.first, box.last, box.left,
+                                      box.right, pickOpen);
         }
         return;
     }
 #endif
+    ScreenCorner corners[4];
     OnScreenCornersOfFace(column, kind, corners);
     FillLargePieceOnScreen(corners, record, kind, box.first, box.last, box.left, box.right);
 }
