@@ -428,22 +428,63 @@ inline void FoldEdge(BoxCorner a, BoxCorner b, __m128i& low, __m128i& high) {
 // sides runs down the rows without turning back, and where two edges of a side meet they store
 // the same column - unless a horizontal edge lies between them, on a row between the first and
 // the last. Four corners fail the first only when their rows alternate strictly.
-inline bool SpansFollowFromTheEdges(const ScreenCorner c[4]) {
-    const bool peaks =
-        c[1].row > c[0].row && c[1].row > c[2].row && c[3].row > c[2].row && c[3].row > c[0].row;
-    const bool dips =
-        c[1].row < c[0].row && c[1].row < c[2].row && c[3].row < c[2].row && c[3].row < c[0].row;
-    int first = c[0].row, last = c[0].row;
+constexpr bool SpansFollowFromTheEdges(const int row[4]) {
+    const bool peaks = row[1] > row[0] && row[1] > row[2] && row[3] > row[2] && row[3] > row[0];
+    const bool dips = row[1] < row[0] && row[1] < row[2] && row[3] < row[2] && row[3] < row[0];
+    int first = row[0], last = row[0];
     for (int i = 1; i < 4; ++i) {
-        first = c[i].row < first ? c[i].row : first;
-        last = c[i].row > last ? c[i].row : last;
+        first = row[i] < first ? row[i] : first;
+        last = row[i] > last ? row[i] : last;
     }
     bool levelInside = false;
     for (int i = 0; i < 4; ++i) {
-        const int row = c[i].row;
-        levelInside |= row == c[NextCorner(i)].row && row != first && row != last;
+        levelInside |= row[i] == row[NextCorner(i)] && row[i] != first && row[i] != last;
     }
     return !peaks && !dips && !levelInside;
+}
+
+// The answer depends only on whether each corner's row lies below, above or level with the next
+// corner's: bit i of a pattern is set when corner i + 1 lies below corner i, bit 4 + i when it
+// lies above. Rows from 0 to 3 give four corners every order they can have, ties included, so the
+// table built from them answers for every piece, and each pattern they give has one answer.
+constexpr int RowPattern(const int row[4]) {
+    int pattern = 0;
+    for (int i = 0; i < 4; ++i) {
+        pattern |= (row[NextCorner(i)] > row[i]) << i;
+        pattern |= (row[NextCorner(i)] < row[i]) << (4 + i);
+    }
+    return pattern;
+}
+struct PatternAnswers {
+    bool follows[256];
+    bool consistent;
+};
+constexpr PatternAnswers MakePatternAnswers() {
+    PatternAnswers answers{};
+    bool seen[256] = {};
+    answers.consistent = true;
+    for (int n = 0; n < 256; ++n) {
+        const int row[4] = {n & 3, (n >> 2) & 3, (n >> 4) & 3, (n >> 6) & 3};
+        const int pattern = RowPattern(row);
+        const bool follows = SpansFollowFromTheEdges(row);
+        if (seen[pattern] && answers.follows[pattern] != follows) answers.consistent = false;
+        seen[pattern] = true;
+        answers.follows[pattern] = follows;
+    }
+    return answers;
+}
+constexpr PatternAnswers kPatternAnswers = MakePatternAnswers();
+static_assert(kPatternAnswers.consistent);
+
+// The same for a piece's four corners, their rows compared in one register.
+inline bool SpansFollowFromTheEdges(const ScreenCorner c[4]) {
+    const __m128i corners = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
+    const __m128i rows = _mm_srai_epi32(corners, 16);  // a corner's row is its high half
+    const __m128i next = _mm_shuffle_epi32(rows, _MM_SHUFFLE(0, 3, 2, 1));
+    const __m128i below = _mm_cmpgt_epi32(next, rows);
+    const __m128i above = _mm_cmpgt_epi32(rows, next);
+    const __m128i bytes = _mm_packs_epi16(_mm_packs_epi32(below, above), _mm_setzero_si128());
+    return kPatternAnswers.follows[_mm_movemask_epi8(bytes)];
 }
 
 // Byte masks for the first 2 * Pairs of eight rows, two rows to a register (row 2j in the low
