@@ -10,6 +10,7 @@
 #endif
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 
@@ -477,6 +478,7 @@ constexpr PatternAnswers kPatternAnswers = MakePatternAnswers();
 static_assert(kPatternAnswers.consistent);
 
 // The same for a piece's four corners, their rows compared in one register.
+static_assert(sizeof(ScreenCorner) == 4 && offsetof(ScreenCorner, row) == 2);
 inline bool SpansFollowFromTheEdges(const ScreenCorner c[4]) {
     const __m128i corners = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
     const __m128i rows = _mm_srai_epi32(corners, 16);  // a corner's row is its high half
