@@ -73,16 +73,24 @@ inline bool Fits16(int64_t value) {
     return static_cast<uint64_t>(value - INT16_MIN) <= static_cast<uint64_t>(INT16_MAX - INT16_MIN);
 }
 
-// Projects a corner as ProjectCorner does; false when it lies behind or projects beyond 16 bits.
-inline bool ProjectInRange(const CornerTerms& t, const CameraPoint& p, ScreenCorner& corner) {
-    if (p.z <= kNearPlane) return false;
+// Where a projected corner lies: on the screen, off it within 16 bits, or not kept (behind the
+// near plane or beyond 16 bits).
+enum class CornerLies : uint8_t { OnScreen, OffScreen, NotKept };
+
+// Projects a corner as ProjectCorner does. A corner on the screen fits 16 bits, so the common
+// case takes one test.
+inline CornerLies ProjectInRange(const CornerTerms& t, const CameraPoint& p, ScreenCorner& corner) {
+    if (p.z <= kNearPlane) return CornerLies::NotKept;
     // The quotient is below 2^31: the dividend is at most 2^44 and the depth above 2^14.
     const int64_t f = DivideToNarrowQuotient(t.projectionDividend, static_cast<uint32_t>(p.z));
     const int64_t column = kCentreColumn + Sar64(int64_t{p.x} * f, kFactorBits);
     const int64_t row = kCentreRow + Sar64(int64_t{p.y} * f, kFactorBits);
-    if (!Fits16(column) || !Fits16(row)) return false;
     corner = {static_cast<int16_t>(column), static_cast<int16_t>(row)};
-    return true;
+    if (static_cast<uint64_t>(column) < kScreenColumns &&
+        static_cast<uint64_t>(row) < kScreenRows) {
+        return CornerLies::OnScreen;
+    }
+    return Fits16(column) && Fits16(row) ? CornerLies::OffScreen : CornerLies::NotKept;
 }
 
 // True when the face's kept corners put its polygon wholly above, below, left or right of the
@@ -153,13 +161,10 @@ const ProjectedColumn& ProjectColumn(uint16_t record) {
     uint8_t unusable = 0;
     uint8_t offScreen = 0;
     auto keep = [&](int slot, int point, TiltTerms height) {
-        ScreenCorner& corner = column.corner[slot];
-        if (!ProjectInRange(t, Corner(p[point], height, depth[point]), corner)) {
-            unusable |= static_cast<uint8_t>(1u << slot);
-        } else if (static_cast<uint16_t>(corner.column) >= kScreenColumns ||
-                   static_cast<uint16_t>(corner.row) >= kScreenRows) {
-            offScreen |= static_cast<uint8_t>(1u << slot);
-        }
+        const CornerLies lies =
+            ProjectInRange(t, Corner(p[point], height, depth[point]), column.corner[slot]);
+        if (lies == CornerLies::NotKept) unusable |= static_cast<uint8_t>(1u << slot);
+        if (lies == CornerLies::OffScreen) offScreen |= static_cast<uint8_t>(1u << slot);
     };
     const TiltTerms top = HeightTerms(t, HeightOf(t, n.height));
     for (int i = 0; i < kCorners; ++i) keep(i, i, top);

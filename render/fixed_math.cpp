@@ -48,9 +48,11 @@ struct RootEstimates {
 };
 constexpr RootEstimates MakeRootEstimates() {
     RootEstimates table{};
+    // The roots grow with i, so each search goes on from the last root: a search from 0 for each
+    // would take more steps than a compiler need allow a constant expression.
+    uint64_t root = 0;
     for (uint32_t i = 0; i < (1u << kEstimateBits); ++i) {
         const uint64_t scaled = uint64_t{i + 1} << (2 * kEstimateFractionBits);
-        uint64_t root = 0;
         while (root * root < scaled) ++root;  // ceil(sqrt(scaled))
         table.of[i] = static_cast<uint16_t>(root);
     }

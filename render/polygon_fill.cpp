@@ -10,6 +10,7 @@
 #endif
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 
@@ -375,11 +376,19 @@ inline void ExchangeKeysByRow(int& a, int& b) {
     b ^= change;
 }
 
-// The column offsets an edge of a small piece stores on its rows, one signed byte per row below
-// its upper point: byte k of kEdgeOffsets.of[dy][dx + 7] is sign(dx) * floor((2k|dx| + dy) / 2dy),
-// WalkEdge's offset k rows down, for k from 0 to dy. A horizontal edge (dy = 0) stores nothing.
+// In a small piece a column is carried as one byte, its offset from the piece's base column
+// (0 to 7) plus kBias, so that the offset of an edge, from -7 to 7, added to its upper point's
+// column never leaves 1 to 22 and never carries into the next byte.
+constexpr int kBias = kSmallPieceColumns;
+constexpr uint64_t kEachByte = 0x0101010101010101u;
+
+// The biased column offsets an edge of a small piece stores on its rows, one byte per row below
+// its upper point: byte k of kEdgeOffsets.of[dy][dx + 7] is kBias + sign(dx) *
+// floor((2k|dx| + dy) / 2dy), WalkEdge's offset k rows down, for k from 0 to dy, and 0 beyond.
+// A horizontal edge (dy = 0) stores nothing.
 struct EdgeOffsets {
     uint64_t of[kSmallPieceRows][2 * kSmallPieceColumns - 1];
+    uint64_t rows[kSmallPieceRows];  // the bytes an edge of dy rows stores: 0 to dy, none for 0
 };
 constexpr EdgeOffsets MakeEdgeOffsets() {
     EdgeOffsets table{};
@@ -389,47 +398,39 @@ constexpr EdgeOffsets MakeEdgeOffsets() {
             uint64_t bytes = 0;
             for (int k = 0; k <= dy; ++k) {
                 const int offset = (2 * k * absDx + dy) / (2 * dy);
-                bytes |= uint64_t{static_cast<uint8_t>(dx < 0 ? -offset : offset)} << (8 * k);
+                bytes |= uint64_t{static_cast<uint8_t>(kBias + (dx < 0 ? -offset : offset))}
+                         << (8 * k);
             }
             table.of[dy][dx + kSmallPieceColumns - 1] = bytes;
         }
+        table.rows[dy] = ~uint64_t{0} >> (8 * (kSmallPieceRows - 1 - dy));
     }
     return table;
 }
 constexpr EdgeOffsets kEdgeOffsets = MakeEdgeOffsets();
 
-// A corner as one word, so that choosing between two corners takes no branch.
-inline uint32_t Packed(ScreenCorner corner) {
-    uint32_t word;
-    std::memcpy(&word, &corner, sizeof word);
-    return word;
-}
-inline int ColumnOf(uint32_t packed) {
-    return static_cast<int16_t>(packed & 0xFFFF);
-}
-inline int RowOf(uint32_t packed) {
-    return static_cast<int16_t>(packed >> 16);
-}
+// A corner of a small piece: its row below the piece's first row and its column from the
+// piece's base column, each 0 to 7.
+struct BoxCorner {
+    int row;
+    int column;
+};
 
-// Folds the columns the edge from a to b stores on the rows of a small piece into the rows'
-// leftmost (`low`) and rightmost (`high`) columns so far; lane i is row first + i.
-inline void FoldEdge(uint32_t a, uint32_t b, int first, __m128i& low, __m128i& high) {
-    const bool swap = RowOf(b) < RowOf(a);
-    const uint32_t upper = swap ? b : a;
-    const uint32_t lower = swap ? a : b;
-    const int dy = RowOf(lower) - RowOf(upper);
-    const int dx = ColumnOf(lower) - ColumnOf(upper);
-    const unsigned down = 8 * static_cast<unsigned>(RowOf(upper) - first);
-    const uint64_t stored = dy == 0 ? 0 : ~uint64_t{0} >> (8 * (kSmallPieceRows - 1 - dy));
-    const __m128i offsets = _mm_cvtsi64_si128(
-        static_cast<int64_t>(kEdgeOffsets.of[dy][dx + kSmallPieceColumns - 1] << down));
-    const __m128i rows = _mm_cvtsi64_si128(static_cast<int64_t>(stored << down));
-    const __m128i columns = _mm_add_epi16(_mm_srai_epi16(_mm_unpacklo_epi8(offsets, offsets), 8),
-                                          _mm_set1_epi16(static_cast<int16_t>(ColumnOf(upper))));
-    const __m128i on = _mm_unpacklo_epi8(rows, rows);
-    const __m128i kept = _mm_and_si128(columns, on);
-    low = _mm_min_epi16(low, _mm_or_si128(kept, _mm_andnot_si128(on, _mm_set1_epi16(INT16_MAX))));
-    high = _mm_max_epi16(high, _mm_or_si128(kept, _mm_andnot_si128(on, _mm_set1_epi16(INT16_MIN))));
+// Folds the biased columns the edge from a to b stores on the rows of a small piece into the
+// rows' least (`low`) and greatest (`high`) columns so far; byte i is row first + i.
+inline void FoldEdge(BoxCorner a, BoxCorner b, __m128i& low, __m128i& high) {
+    const bool swap = b.row < a.row;
+    const BoxCorner upper = swap ? b : a;
+    const BoxCorner lower = swap ? a : b;
+    const int dy = lower.row - upper.row;
+    const int dx = lower.column - upper.column;
+    const unsigned down = 8 * static_cast<unsigned>(upper.row);
+    const uint64_t columns = (kEdgeOffsets.of[dy][dx + kSmallPieceColumns - 1] +
+                              static_cast<uint64_t>(upper.column) * kEachByte)
+                             << down;
+    const uint64_t stored = kEdgeOffsets.rows[dy] << down;
+    low = _mm_min_epu8(low, _mm_cvtsi64_si128(static_cast<int64_t>(columns | ~stored)));
+    high = _mm_max_epu8(high, _mm_cvtsi64_si128(static_cast<int64_t>(columns & stored)));
 }
 
 // Whether each row's span reaches from the least to the greatest column that the edges store on
@@ -438,89 +439,175 @@ inline void FoldEdge(uint32_t a, uint32_t b, int first, __m128i& low, __m128i& h
 // sides runs down the rows without turning back, and where two edges of a side meet they store
 // the same column - unless a horizontal edge lies between them, on a row between the first and
 // the last. Four corners fail the first only when their rows alternate strictly.
-inline bool SpansFollowFromTheEdges(const ScreenCorner c[4]) {
-    const bool peaks =
-        c[1].row > c[0].row && c[1].row > c[2].row && c[3].row > c[2].row && c[3].row > c[0].row;
-    const bool dips =
-        c[1].row < c[0].row && c[1].row < c[2].row && c[3].row < c[2].row && c[3].row < c[0].row;
-    int first = c[0].row, last = c[0].row;
+constexpr bool SpansFollowFromTheEdges(const int row[4]) {
+    const bool peaks = row[1] > row[0] && row[1] > row[2] && row[3] > row[2] && row[3] > row[0];
+    const bool dips = row[1] < row[0] && row[1] < row[2] && row[3] < row[2] && row[3] < row[0];
+    int first = row[0], last = row[0];
     for (int i = 1; i < 4; ++i) {
-        first = c[i].row < first ? c[i].row : first;
-        last = c[i].row > last ? c[i].row : last;
+        first = row[i] < first ? row[i] : first;
+        last = row[i] > last ? row[i] : last;
     }
     bool levelInside = false;
     for (int i = 0; i < 4; ++i) {
-        const int row = c[i].row;
-        levelInside |= row == c[NextCorner(i)].row && row != first && row != last;
+        levelInside |= row[i] == row[NextCorner(i)] && row[i] != first && row[i] != last;
     }
     return !peaks && !dips && !levelInside;
 }
 
-// Byte masks for eight rows, two rows to a register (row 2j in the low and row 2j + 1 in the high
-// eight bytes of mask j): byte c of row i is set when from_i <= c <= to_i. `from` and `to` hold
-// one row in each 16-bit lane, each from 0 to 8.
-struct RowMasks {
-    __m128i pair[kSmallPieceRows / 2];
+// The answer depends only on whether each corner's row lies below, above or level with the next
+// corner's: bit i of a pattern is set when corner i + 1 lies below corner i, bit 4 + i when it
+// lies above. Rows from 0 to 3 give four corners every order they can have, ties included, so the
+// table built from them answers for every piece, and each pattern they give has one answer.
+constexpr int RowPattern(const int row[4]) {
+    int pattern = 0;
+    for (int i = 0; i < 4; ++i) {
+        pattern |= (row[NextCorner(i)] > row[i]) << i;
+        pattern |= (row[NextCorner(i)] < row[i]) << (4 + i);
+    }
+    return pattern;
+}
+struct PatternAnswers {
+    bool follows[256];
+    bool consistent;
 };
-inline RowMasks MasksOfRows(__m128i from, __m128i to) {
-    const __m128i fromBytes =
-        _mm_unpacklo_epi8(_mm_packus_epi16(from, from), _mm_packus_epi16(from, from));
-    const __m128i toBytes = _mm_unpacklo_epi8(_mm_packus_epi16(to, to), _mm_packus_epi16(to, to));
-    const __m128i fromLow = _mm_unpacklo_epi16(fromBytes, fromBytes);
-    const __m128i fromHigh = _mm_unpackhi_epi16(fromBytes, fromBytes);
-    const __m128i toLow = _mm_unpacklo_epi16(toBytes, toBytes);
-    const __m128i toHigh = _mm_unpackhi_epi16(toBytes, toBytes);
+constexpr PatternAnswers MakePatternAnswers() {
+    PatternAnswers answers{};
+    bool seen[256] = {};
+    answers.consistent = true;
+    for (int n = 0; n < 256; ++n) {
+        const int row[4] = {n & 3, (n >> 2) & 3, (n >> 4) & 3, (n >> 6) & 3};
+        const int pattern = RowPattern(row);
+        const bool follows = SpansFollowFromTheEdges(row);
+        if (seen[pattern] && answers.follows[pattern] != follows) answers.consistent = false;
+        seen[pattern] = true;
+        answers.follows[pattern] = follows;
+    }
+    return answers;
+}
+constexpr PatternAnswers kPatternAnswers = MakePatternAnswers();
+static_assert(kPatternAnswers.consistent);
+
+// The same for a piece's four corners, their rows compared in one register.
+static_assert(sizeof(ScreenCorner) == 4 && offsetof(ScreenCorner, row) == 2);
+inline bool SpansFollowFromTheEdges(const ScreenCorner c[4]) {
+    const __m128i corners = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
+    const __m128i rows = _mm_srai_epi32(corners, 16);  // a corner's row is its high half
+    const __m128i next = _mm_shuffle_epi32(rows, _MM_SHUFFLE(0, 3, 2, 1));
+    const __m128i below = _mm_cmpgt_epi32(next, rows);
+    const __m128i above = _mm_cmpgt_epi32(rows, next);
+    const __m128i bytes = _mm_packs_epi16(_mm_packs_epi32(below, above), _mm_setzero_si128());
+    return kPatternAnswers.follows[_mm_movemask_epi8(bytes)];
+}
+
+// Byte masks for the first 2 * Pairs of eight rows, two rows to a register (row 2j in the low
+// and row 2j + 1 in the high eight bytes of mask j): byte c of row i is set when
+// from_i <= c + kBias <= to_i. `from` and `to` hold one row in each of their low eight bytes,
+// as signed bytes.
+template <int Pairs>
+struct RowMasks {
+    __m128i pair[Pairs];
+};
+template <int Pairs>
+inline RowMasks<Pairs> MasksOfRows(__m128i from, __m128i to) {
+    const __m128i fromWords = _mm_unpacklo_epi8(from, from);
+    const __m128i toWords = _mm_unpacklo_epi8(to, to);
+    const __m128i fromLow = _mm_unpacklo_epi16(fromWords, fromWords);
+    const __m128i fromHigh = _mm_unpackhi_epi16(fromWords, fromWords);
+    const __m128i toLow = _mm_unpacklo_epi16(toWords, toWords);
+    const __m128i toHigh = _mm_unpackhi_epi16(toWords, toWords);
     const __m128i froms[4] = {
         _mm_unpacklo_epi32(fromLow, fromLow), _mm_unpackhi_epi32(fromLow, fromLow),
         _mm_unpacklo_epi32(fromHigh, fromHigh), _mm_unpackhi_epi32(fromHigh, fromHigh)};
     const __m128i tos[4] = {_mm_unpacklo_epi32(toLow, toLow), _mm_unpackhi_epi32(toLow, toLow),
                             _mm_unpacklo_epi32(toHigh, toHigh), _mm_unpackhi_epi32(toHigh, toHigh)};
-    const __m128i column = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
+    const __m128i column = _mm_add_epi8(
+        _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7), _mm_set1_epi8(kBias));
     const __m128i all = _mm_set1_epi8(-1);
-    RowMasks masks;
-    for (int j = 0; j < kSmallPieceRows / 2; ++j) {
+    RowMasks<Pairs> masks;
+    for (int j = 0; j < Pairs; ++j) {
         masks.pair[j] = _mm_andnot_si128(
             _mm_or_si128(_mm_cmpgt_epi8(froms[j], column), _mm_cmpgt_epi8(column, tos[j])), all);
     }
     return masks;
 }
 
-// A piece whose bounding box (first to last, left to right) lies within eight rows and eight
-// columns: eight rows are read and written one word each, the rows below the piece standing for its
-// last row (they are read from it and written back to it first, unchanged).
-[[gnu::noinline]] void DrawSmallPiece(const ScreenCorner corners[4], uint16_t record, uint8_t kind,
+// Offsets of eight rows from a piece's first row, the rows below its last row standing for its
+// last row: row i of a piece of r + 1 rows lies min(i, r) rows down.
+struct RowOffsets {
+    uint16_t of[kSmallPieceRows][kSmallPieceRows];
+};
+constexpr RowOffsets MakeRowOffsets() {
+    RowOffsets offsets{};
+    for (int rows = 0; rows < kSmallPieceRows; ++rows) {
+        for (int i = 0; i < kSmallPieceRows; ++i) {
+            offsets.of[rows][i] = static_cast<uint16_t>((i < rows ? i : rows) * kScreenColumns);
+        }
+    }
+    return offsets;
+}
+constexpr RowOffsets kRowOffsets = MakeRowOffsets();
+
+// The colour of a face of a column.
+inline uint8_t ColourOfFace(uint16_t record, uint8_t kind) {
+    const FaceState& faces = program.faceTable[record];
+    const uint8_t ramp =
+        kind == kTopFace ? faces.topRamp : (kind == kWallX ? faces.wallXRamp : faces.wallZRamp);
+    return FaceColour(ramp, kind);
+}
+
+// True when some pixel of a small box (first to last within 2 * Pairs rows, left to right within
+// eight columns) is empty: its rows are read two to a register, without a branch, the rows below
+// the box standing for its last row.
+template <int Pairs>
+inline bool HasEmptyPixelInSmallBox(int first, int last, int left, int right) {
+    const int base = left <= kScreenColumns - 8 ? left : kScreenColumns - 8;
+    const uint8_t* pixels = program.workingMemory.backBuffer + first * kScreenColumns + base;
+    const uint16_t* offsets = kRowOffsets.of[last - first];
+    const __m128i zero = _mm_setzero_si128();
+    __m128i empty = zero;
+    for (int j = 0; j < Pairs; ++j) {
+        const __m128i words = _mm_unpacklo_epi64(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels + offsets[2 * j])),
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels + offsets[2 * j + 1])));
+        empty = _mm_or_si128(empty, _mm_cmpeq_epi8(words, zero));
+    }
+    const __m128i box = _mm_set1_epi64x(static_cast<int64_t>(ByteRange(left - base, right - base)));
+    return _mm_movemask_epi8(_mm_and_si128(empty, box)) != 0;
+}
+
+// A piece whose bounding box (first to last, left to right) lies within 2 * Pairs rows and eight
+// columns: its rows are read and written one word each, two to a register, the rows below the
+// piece standing for its last row (they are read from it and written back to it first,
+// unchanged). Each row's span is worked out as one byte of a word.
+template <int Pairs>
+[[gnu::noinline]] void DrawSmallPiece(const ProjectedColumn& column, uint16_t record, uint8_t kind,
                                       int first, int last, int left, int right, bool pickOpen) {
     const int rows = last - first;
     const int base = left <= kScreenColumns - 8 ? left : kScreenColumns - 8;
     uint8_t* const pixels = program.workingMemory.backBuffer + first * kScreenColumns + base;
-    uint8_t* row[kSmallPieceRows];
-    for (int i = 0; i < kSmallPieceRows; ++i) {
-        row[i] = pixels + (i < rows ? i : rows) * kScreenColumns;
-    }
+    const uint16_t* offsets = kRowOffsets.of[rows];
     const __m128i zero = _mm_setzero_si128();
-    __m128i words[kSmallPieceRows / 2];
-    __m128i empty[kSmallPieceRows / 2];
-    for (int j = 0; j < kSmallPieceRows / 2; ++j) {
-        words[j] = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<__m128i*>(row[2 * j])),
-                                      _mm_loadl_epi64(reinterpret_cast<__m128i*>(row[2 * j + 1])));
-        empty[j] = _mm_cmpeq_epi8(words[j], zero);
+    __m128i words[Pairs];
+    for (int j = 0; j < Pairs; ++j) {
+        words[j] = _mm_unpacklo_epi64(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels + offsets[2 * j])),
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels + offsets[2 * j + 1])));
     }
-    const PieceFace face = PieceFaceOf(record, kind);
-    const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
-    __m128i skipped = _mm_cmpgt_epi16(lanes, _mm_set1_epi16(static_cast<int16_t>(rows)));
-    __m128i spanLeft, spanRight;
+    ScreenCorner corners[4];
+    OnScreenCornersOfFace(column, kind, corners);
+    __m128i spanLeft, spanRight;  // biased columns, one row a byte
     if (rows == 0) {  // one row: from the leftmost to the rightmost column, no centre test
-        spanLeft = _mm_set1_epi16(static_cast<int16_t>(left));
-        spanRight = _mm_set1_epi16(static_cast<int16_t>(right));
+        spanLeft = _mm_set1_epi8(static_cast<char>(left - base + kBias));
+        spanRight = _mm_set1_epi8(static_cast<char>(right - base + kBias));
     } else if (SpansFollowFromTheEdges(corners)) {
-        __m128i low = _mm_set1_epi16(INT16_MAX);
-        __m128i high = _mm_set1_epi16(INT16_MIN);
-        const uint32_t c[4] = {Packed(corners[0]), Packed(corners[1]), Packed(corners[2]),
-                               Packed(corners[3])};
-        FoldEdge(c[0], c[1], first, low, high);
-        FoldEdge(c[1], c[2], first, low, high);
-        FoldEdge(c[2], c[3], first, low, high);
-        FoldEdge(c[3], c[0], first, low, high);
+        BoxCorner c[4];
+        for (int i = 0; i < 4; ++i) c[i] = {corners[i].row - first, corners[i].column - base};
+        __m128i low = _mm_set1_epi8(-1);
+        __m128i high = zero;
+        FoldEdge(c[0], c[1], low, high);
+        FoldEdge(c[1], c[2], low, high);
+        FoldEdge(c[2], c[3], low, high);
+        FoldEdge(c[3], c[0], low, high);
         spanLeft = low;
         spanRight = high;
     } else {
@@ -534,6 +621,7 @@ inline RowMasks MasksOfRows(__m128i from, __m128i to) {
         ExchangeKeysByRow(k2, k3);
         const int top = k0 & kIndexMask;
         const int bottom = k3 & kIndexMask;
+        const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
         __m128i sideA = zero;
         __m128i sideB = zero;
         if ((top ^ bottom) & 1) {
@@ -553,71 +641,61 @@ inline RowMasks MasksOfRows(__m128i from, __m128i to) {
             sideB = WalkEdgeLanes(sideB, corners[top], corners[s2], first, lanes);
             sideB = WalkEdgeLanes(sideB, corners[s2], corners[bottom], first, lanes);
         }
-        spanLeft = _mm_min_epi16(sideA, sideB);
-        spanRight = _mm_max_epi16(sideA, sideB);
+        // The rows of the piece hold columns of its box; the rows below it, skipped, may not.
+        const __m128i bias = _mm_set1_epi16(static_cast<int16_t>(kBias - base));
+        const __m128i low = _mm_add_epi16(_mm_min_epi16(sideA, sideB), bias);
+        const __m128i high = _mm_add_epi16(_mm_max_epi16(sideA, sideB), bias);
+        spanLeft = _mm_packus_epi16(low, low);
+        spanRight = _mm_packus_epi16(high, high);
     }
+    const __m128i byteLanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    __m128i skipped = _mm_cmpgt_epi8(byteLanes, _mm_set1_epi8(static_cast<char>(rows)));
     if (rows != 0) {
         if (pickOpen) {
-            alignas(16) int16_t lefts[kSmallPieceRows];
-            alignas(16) int16_t rights[kSmallPieceRows];
-            _mm_store_si128(reinterpret_cast<__m128i*>(lefts), spanLeft);
-            _mm_store_si128(reinterpret_cast<__m128i*>(rights), spanRight);
-            const uint16_t l = static_cast<uint16_t>(lefts[kCentreRow - first]);
-            const uint16_t r = static_cast<uint16_t>(rights[kCentreRow - first]);
-            if (!IsSkippedSpan(l, r)) TestCentre(kCentreRow, l, r, face.candidate);
+            const unsigned shift = 8 * static_cast<unsigned>(kCentreRow - first);
+            const uint64_t lefts = static_cast<uint64_t>(_mm_cvtsi128_si64(spanLeft));
+            const uint64_t rights = static_cast<uint64_t>(_mm_cvtsi128_si64(spanRight));
+            const uint16_t l = static_cast<uint16_t>(((lefts >> shift) & 0xFF) + base - kBias);
+            const uint16_t r = static_cast<uint16_t>(((rights >> shift) & 0xFF) + base - kBias);
+            const NuclideRecord& n = program.chartTable[record];
+            if (!IsSkippedSpan(l, r)) TestCentre(kCentreRow, l, r, GridPoint{n.x, n.z});
         }
-        // kept: a span limited to the last column or to column 0 is skipped.
+        // kept: a span limited to the last column or to column 0 is skipped. The piece's columns
+        // lie from its base column to seven beyond, so its biased columns from kBias to 15.
+        const int lastColumn = kLastColumn - base + kBias;  // 15 at most
+        const int columnZero = base == 0 ? kBias : -1;      // no column lies at -1
         skipped = _mm_or_si128(
-            skipped, _mm_or_si128(_mm_cmpgt_epi16(spanLeft, _mm_set1_epi16(kLastColumn - 1)),
-                                  _mm_cmpeq_epi16(spanRight, zero)));
+            skipped,
+            _mm_or_si128(_mm_cmpgt_epi8(spanLeft, _mm_set1_epi8(static_cast<char>(
+                                                      lastColumn > 127 ? 127 : lastColumn - 1))),
+                         _mm_cmpeq_epi8(spanRight, _mm_set1_epi8(static_cast<char>(columnZero)))));
     }
-    const __m128i outside = _mm_set1_epi16(kSmallPieceColumns);  // an empty range of columns
-    const __m128i baseColumn = _mm_set1_epi16(static_cast<int16_t>(base));
+    // A skipped row takes a first column beyond every column of the piece.
+    const __m128i beyond = _mm_set1_epi8(INT8_MAX);
     const __m128i spanFrom =
-        _mm_or_si128(_mm_and_si128(skipped, outside),
-                     _mm_andnot_si128(skipped, _mm_sub_epi16(spanLeft, baseColumn)));
-    const RowMasks drawn = MasksOfRows(spanFrom, _mm_sub_epi16(spanRight, baseColumn));
-    const __m128i colours = _mm_set1_epi8(static_cast<char>(face.colour));
-    for (int j = kSmallPieceRows / 2 - 1; j >= 0; --j) {
-        const __m128i written = _mm_and_si128(_mm_and_si128(drawn.pair[j], empty[j]), colours);
+        _mm_or_si128(_mm_and_si128(skipped, beyond), _mm_andnot_si128(skipped, spanLeft));
+    const RowMasks<Pairs> drawn = MasksOfRows<Pairs>(spanFrom, spanRight);
+    const __m128i colours = _mm_set1_epi8(static_cast<char>(ColourOfFace(record, kind)));
+    for (int j = Pairs - 1; j >= 0; --j) {
+        const __m128i empty = _mm_cmpeq_epi8(words[j], zero);
+        const __m128i written = _mm_and_si128(_mm_and_si128(drawn.pair[j], empty), colours);
         const __m128i out = _mm_or_si128(words[j], written);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(row[2 * j + 1]), _mm_unpackhi_epi64(out, out));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(row[2 * j]), out);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(pixels + offsets[2 * j + 1]),
+                         _mm_unpackhi_epi64(out, out));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(pixels + offsets[2 * j]), out);
     }
 }
 
-// Offsets of eight rows from a piece's first row, the rows below its last row standing for its
-// last row: row i of a piece of r + 1 rows lies min(i, r) rows down.
-struct RowOffsets {
-    uint16_t of[kSmallPieceRows][kSmallPieceRows];
-};
-constexpr RowOffsets MakeRowOffsets() {
-    RowOffsets offsets{};
-    for (int rows = 0; rows < kSmallPieceRows; ++rows) {
-        for (int i = 0; i < kSmallPieceRows; ++i) {
-            offsets.of[rows][i] = static_cast<uint16_t>((i < rows ? i : rows) * kScreenColumns);
-        }
+// A small piece is drawn only when its centre test is open or its box has an empty pixel: most
+// pieces of a frame lie behind nearer ones, and the box is read before its corners are put in
+// order or its colour looked up. Pieces of up to four rows, the most of a frame, read and write
+// half the rows.
+template <int Pairs>
+inline void FillSmallPiece(const ProjectedColumn& column, uint16_t record, uint8_t kind, int first,
+                           int last, int left, int right, bool pickOpen) {
+    if (pickOpen || HasEmptyPixelInSmallBox<Pairs>(first, last, left, right)) {
+        DrawSmallPiece<Pairs>(column, record, kind, first, last, left, right, pickOpen);
     }
-    return offsets;
-}
-constexpr RowOffsets kRowOffsets = MakeRowOffsets();
-
-// True when some pixel of a small box (first to last within eight rows, left to right within
-// eight columns) is empty: its rows are read two to a register, without a branch.
-inline bool HasEmptyPixelInSmallBox(int first, int last, int left, int right) {
-    const int base = left <= kScreenColumns - 8 ? left : kScreenColumns - 8;
-    const uint8_t* pixels = program.workingMemory.backBuffer + first * kScreenColumns + base;
-    const uint16_t* offsets = kRowOffsets.of[last - first];
-    const __m128i zero = _mm_setzero_si128();
-    __m128i empty = zero;
-    for (int i = 0; i < kSmallPieceRows; i += 2) {
-        const __m128i words = _mm_unpacklo_epi64(
-            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels + offsets[i])),
-            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels + offsets[i + 1])));
-        empty = _mm_or_si128(empty, _mm_cmpeq_epi8(words, zero));
-    }
-    const __m128i box = _mm_set1_epi64x(static_cast<int64_t>(ByteRange(left - base, right - base)));
-    return _mm_movemask_epi8(_mm_and_si128(empty, box)) != 0;
 }
 
 #endif
@@ -779,7 +857,6 @@ inline Box BoxOfFace(const ProjectedColumn& column, uint8_t kind) {
 
 void FillFaceOnScreen(const ProjectedColumn& column, uint16_t record, uint8_t kind) {
     const Box box = BoxOfFace(column, kind);
-    ScreenCorner corners[4];
 #if defined(__SSE2__)
     // A labelled top face of eight rows or more goes to the label mapper.
     const int smallRows =
@@ -787,14 +864,17 @@ void FillFaceOnScreen(const ProjectedColumn& column, uint16_t record, uint8_t ki
     if (box.right - box.left < kSmallPieceColumns && box.last - box.first < smallRows) {
         const bool pickOpen =
             box.first != box.last && PickIsOpen(record, kind, box.first, box.last);
-        if (pickOpen || HasEmptyPixelInSmallBox(box.first, box.last, box.left, box.right)) {
-            OnScreenCornersOfFace(column, kind, corners);
-            DrawSmallPiece(corners, record, kind, box.first, box.last, box.left, box.right,
-                           pickOpen);
+        if (box.last - box.first < kSmallPieceRows / 2) {
+            FillSmallPiece<kSmallPieceRows / 4>(column, record, kind, box.first, box.last, box.left,
+                                                box.right, pickOpen);
+        } else {
+            FillSmallPiece<kSmallPieceRows / 2>(column, record, kind, box.first, box.last, box.left,
+                                                box.right, pickOpen);
         }
         return;
     }
 #endif
+    ScreenCorner corners[4];
     OnScreenCornersOfFace(column, kind, corners);
     FillLargePieceOnScreen(corners, record, kind, box.first, box.last, box.left, box.right);
 }
