@@ -270,7 +270,7 @@ struct CleanField {
 };
 
 CleanField Clean(const DataLine& line, int field, bool dropUncertainties) {
-    CleanField clean{};
+    CleanField clean;  // KeepPrintable ends the text; the rest of it is never read
     clean.length =
         KeepPrintable(line.field[field], line.length[field], clean.text, sizeof clean.text);
     if (dropUncertainties) clean.length = DropUncertainties(clean.text, clean.length);
@@ -464,6 +464,11 @@ size_t KeepPrintable(const char* text, size_t length, char* out, size_t capacity
     const auto* bytes = reinterpret_cast<const uint8_t*>(text);
     size_t used = 0;
     for (size_t i = 0; i < length;) {
+        if (bytes[i] >= 0x20 && bytes[i] < 0x7F) {  // plain ASCII, nearly every byte of a file
+            if (used + 2 > capacity) break;
+            out[used++] = text[i++];
+            continue;
+        }
         uint32_t code = 0;
         const size_t size = DecodeCharacter(bytes + i, length - i, &code);
         if (size == 0) {

@@ -111,6 +111,8 @@ TEST(KeepPrintable, DropsControlsMalformedBytesAndInvisibleCharacters) {
     char small[3];
     EXPECT_EQ(KeepPrintable("a\u03b2", 3, small, sizeof small), 1u);
     EXPECT_STREQ(small, "a");
+    EXPECT_EQ(KeepPrintable("abc", 3, small, sizeof small), 2u);  // plain bytes stop at the end too
+    EXPECT_STREQ(small, "ab");
 }
 
 TEST_F(NuclideDataTest, TheReadoutOfEachKindOfNuclide) {
