@@ -203,12 +203,30 @@ constexpr int kIndexMask = (1 << kIndexBits) - 1;
 inline int RowKey(ScreenCorner corner, int index) {
     return (corner.row << kIndexBits) | index;
 }
-// Exchanges the keys when the first one's row is greater than the second one's.
+// FillQuad's compare-exchange on keys that carry the row above the piece index: exchanged when
+// the first one's row is greater, written without a branch.
 inline void ExchangeByRow(int& a, int& b) {
-    const bool exchange = a > (b | kIndexMask);
-    const int low = exchange ? b : a;
-    b = exchange ? a : b;
-    a = low;
+    const int swap = (b | kIndexMask) - a;  // negative exactly when a's row is greater
+    const int mask = swap >> 31;
+    const int change = (a ^ b) & mask;
+    a ^= change;
+    b ^= change;
+}
+// The four corners of a piece as keys in FillQuad's row order: k[0] the top, k[3] the bottom.
+struct RowOrder {
+    int k[4];
+};
+inline RowOrder CornersByRow(const ScreenCorner corners[4]) {
+    RowOrder order{{RowKey(corners[0], 0), RowKey(corners[1], 1), RowKey(corners[2], 2),
+                    RowKey(corners[3], 3)}};
+    int* k = order.k;
+    ExchangeByRow(k[0], k[1]);
+    ExchangeByRow(k[0], k[2]);
+    ExchangeByRow(k[0], k[3]);
+    ExchangeByRow(k[1], k[2]);
+    ExchangeByRow(k[1], k[3]);
+    ExchangeByRow(k[2], k[3]);
+    return order;
 }
 
 // Walks both sides: when the top and the bottom point are neighbours, side A is their edge and
@@ -364,16 +382,6 @@ inline __m128i WalkEdgeLanes(__m128i side, ScreenCorner upper, ScreenCorner lowe
     const int before = dy == 0 ? kSmallPieceRows - 1 : top.row - first - 1;
     const __m128i from = _mm_cmpgt_epi16(lanes, _mm_set1_epi16(static_cast<int16_t>(before)));
     return _mm_or_si128(_mm_and_si128(from, column), _mm_andnot_si128(from, side));
-}
-
-// FillQuad's compare-exchange on keys that carry the row above the piece index: exchanged when
-// the first one's row is greater, written without a branch.
-inline void ExchangeKeysByRow(int& a, int& b) {
-    const int swap = (b | kIndexMask) - a;  // negative exactly when a's row is greater
-    const int mask = swap >> 31;
-    const int change = (a ^ b) & mask;
-    a ^= change;
-    b ^= change;
 }
 
 // In a small piece a column is carried as one byte, its offset from the piece's base column
@@ -611,16 +619,9 @@ template <int Pairs>
         spanLeft = low;
         spanRight = high;
     } else {
-        int k0 = RowKey(corners[0], 0), k1 = RowKey(corners[1], 1);
-        int k2 = RowKey(corners[2], 2), k3 = RowKey(corners[3], 3);
-        ExchangeKeysByRow(k0, k1);
-        ExchangeKeysByRow(k0, k2);
-        ExchangeKeysByRow(k0, k3);
-        ExchangeKeysByRow(k1, k2);
-        ExchangeKeysByRow(k1, k3);
-        ExchangeKeysByRow(k2, k3);
-        const int top = k0 & kIndexMask;
-        const int bottom = k3 & kIndexMask;
+        const RowOrder byRow = CornersByRow(corners);
+        const int top = byRow.k[0] & kIndexMask;
+        const int bottom = byRow.k[3] & kIndexMask;
         const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
         __m128i sideA = zero;
         __m128i sideB = zero;
@@ -634,8 +635,8 @@ template <int Pairs>
             sideB = WalkEdgeLanes(sideB, corners[opposite], corners[bottom], first, lanes);
         } else {
             // Opposite corners: S1 and S2 are the neighbours of S0, one on each side.
-            const int s1 = k1 & kIndexMask;
-            const int s2 = k2 & kIndexMask;
+            const int s1 = byRow.k[1] & kIndexMask;
+            const int s2 = byRow.k[2] & kIndexMask;
             sideA = WalkEdgeLanes(sideA, corners[top], corners[s1], first, lanes);
             sideA = WalkEdgeLanes(sideA, corners[s1], corners[bottom], first, lanes);
             sideB = WalkEdgeLanes(sideB, corners[top], corners[s2], first, lanes);
@@ -776,21 +777,12 @@ namespace {
         }
         return;
     }
-    // FillQuad's compare-exchanges on keys that carry the row above the piece index; a key is
-    // greater than another's row part with the index bits set only when its row is greater.
-    int k0 = RowKey(corners[0], 0), k1 = RowKey(corners[1], 1);
-    int k2 = RowKey(corners[2], 2), k3 = RowKey(corners[3], 3);
-    ExchangeByRow(k0, k1);
-    ExchangeByRow(k0, k2);
-    ExchangeByRow(k0, k3);
-    ExchangeByRow(k1, k2);
-    ExchangeByRow(k1, k3);
-    ExchangeByRow(k2, k3);
+    const RowOrder byRow = CornersByRow(corners);
     SideColumns columns;
     uint16_t* sideA = columns.side[kSideA];
     uint16_t* sideB = columns.side[kSideB];
-    const int top = k0 & kIndexMask;
-    const int bottom = k3 & kIndexMask;
+    const int top = byRow.k[0] & kIndexMask;
+    const int bottom = byRow.k[3] & kIndexMask;
     if ((top ^ bottom) & 1) {
         // Neighbours: side A is their edge, side B runs the other way round the polygon.
         const int other = NextCorner(top) == bottom ? PreviousCorner(top) : NextCorner(top);
@@ -801,8 +793,8 @@ namespace {
         WalkSideOnScreen(corners[opposite], corners[bottom], sideB, first);
     } else {
         // Opposite corners: S1 and S2 are the neighbours of S0, one on each side.
-        const int s1 = k1 & kIndexMask;
-        const int s2 = k2 & kIndexMask;
+        const int s1 = byRow.k[1] & kIndexMask;
+        const int s2 = byRow.k[2] & kIndexMask;
         WalkSideOnScreen(corners[top], corners[s1], sideA, first);
         WalkSideOnScreen(corners[s1], corners[bottom], sideA, first);
         WalkSideOnScreen(corners[top], corners[s2], sideB, first);
