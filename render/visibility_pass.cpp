@@ -13,41 +13,6 @@ namespace nuclide3d {
 
 namespace {
 
-constexpr uint32_t kHalfScreenWidth = kCentreColumn;
-constexpr uint32_t kHalfScreenHeight = kCentreRow;
-constexpr unsigned kWidestShift = 16;  // beyond it every quotient but 0 is out of view
-
-// The in-view test's bounds for the current chart and view, worked out once per pass.
-struct InViewBounds {
-    uint32_t box;         // twice the cell width: the box around the camera, and the box test
-    int32_t nearDepth;    // twice the cell depth: up to it the box test decides
-    uint32_t columnSpan;  // (160 >> shift) + 1: |X| < columnSpan * D keeps the quotient in view
-    uint32_t rowSpan;     // (100 >> shift) + 1
-};
-
-uint32_t Magnitude16(int16_t value) {
-    return value < 0 ? static_cast<uint32_t>(-int32_t{value}) : static_cast<uint32_t>(value);
-}
-
-InViewBounds CurrentBounds() {
-    const ChartHeader& header = program.chartHeader;
-    const unsigned shift =
-        header.projectionShift < kWidestShift ? header.projectionShift : kWidestShift;
-    InViewBounds bounds{};
-    // sound form: twice the magnitudes, formed at 32 bits. The sizes a chart holds are positive
-    // and give the same values; a saved view with a negative, zero or huge size can neither wrap
-    // nor let a depth of 0 or less reach the screen test.
-    bounds.box = 2 * Magnitude16(header.cellWidth);
-    bounds.nearDepth = static_cast<int32_t>(2 * Magnitude16(header.cellDepth));
-    bounds.columnSpan = (kHalfScreenWidth >> shift) + 1;
-    bounds.rowSpan = (kHalfScreenHeight >> shift) + 1;
-    return bounds;
-}
-
-uint16_t Magnitude(int16_t value) {
-    return static_cast<uint16_t>(value < 0 ? -int32_t{value} : int32_t{value});
-}
-
 struct CameraOffsets {
     int16_t x, y, z;
 };
@@ -74,19 +39,6 @@ uint16_t Distance(const CoarsePoint& p) {
                          static_cast<uint32_t>(int32_t{p.y} * p.y) +
                          static_cast<uint32_t>(int32_t{p.depth} * p.depth);
     return IntSqrt(sum);
-}
-
-bool InView(const InViewBounds& bounds, const CoarsePoint& p) {
-    const uint32_t absX = Magnitude(p.x);
-    const uint32_t absY = Magnitude(p.y);
-    if (p.depth > bounds.nearDepth) {
-        // The truncated quotient |X| / D, scaled by 2^shift, stays within 160 exactly when it is
-        // at most 160 >> shift, that is when |X| < ((160 >> shift) + 1) * D; no division needed.
-        const uint32_t depth = static_cast<uint32_t>(p.depth);
-        return absX < bounds.columnSpan * depth && absY < bounds.rowSpan * depth;
-    }
-    if (p.depth < -bounds.nearDepth) return false;
-    return absY <= bounds.box && absX <= bounds.box;
 }
 
 CameraOffsets CurrentOffsets() {
@@ -116,8 +68,23 @@ uint16_t FaceDistance(const CoarsePoint& point) {
     return Distance(point);
 }
 
+InViewBounds CurrentInViewBounds() {
+    const ChartHeader& header = program.chartHeader;
+    const unsigned shift =
+        header.projectionShift < kWidestShift ? header.projectionShift : kWidestShift;
+    InViewBounds bounds{};
+    // sound form: twice the magnitudes, formed at 32 bits. The sizes a chart holds are positive
+    // and give the same values; a saved view with a negative, zero or huge size can neither wrap
+    // nor let a depth of 0 or less reach the screen test.
+    bounds.box = 2 * Magnitude(header.cellWidth);
+    bounds.nearDepth = static_cast<int32_t>(2 * Magnitude(header.cellDepth));
+    bounds.columnSpan = (uint32_t{kCentreColumn} >> shift) + 1;
+    bounds.rowSpan = (uint32_t{kCentreRow} >> shift) + 1;
+    return bounds;
+}
+
 bool IsInView(const CoarsePoint& point) {
-    return InView(CurrentBounds(), point);
+    return InView(CurrentInViewBounds(), point);
 }
 
 void EnforceFaceBudget(uint32_t count) {
@@ -127,7 +94,7 @@ void EnforceFaceBudget(uint32_t count) {
 void RunVisibilityPass() {
     const RotationTerms r = program.rotationTerms;
     const CameraOffsets offset = CurrentOffsets();
-    const InViewBounds bounds = CurrentBounds();
+    const InViewBounds bounds = CurrentInViewBounds();
     const int16_t width = program.chartHeader.cellWidth;
     const int16_t depth = program.chartHeader.cellDepth;
     const int16_t halfWidth = Wrap16(Sar32(width, 1));

@@ -19,56 +19,17 @@
 namespace nuclide3d {
 namespace {
 
-constexpr unsigned kWidestShift = 16;  // beyond it every quotient but 0 is out of view
-
-// The in-view test's bounds, as the visibility pass works them out.
-struct Bounds {
-    uint32_t box;
-    int32_t nearDepth;
-    uint32_t columnSpan;
-    uint32_t rowSpan;
-};
-
-uint32_t Magnitude(int16_t value) {
-    return value < 0 ? static_cast<uint32_t>(-int32_t{value}) : static_cast<uint32_t>(value);
-}
-
-Bounds CurrentBounds() {
-    const ChartHeader& header = program.chartHeader;
-    const unsigned shift =
-        header.projectionShift < kWidestShift ? header.projectionShift : kWidestShift;
-    return {2 * Magnitude(header.cellWidth), static_cast<int32_t>(2 * Magnitude(header.cellDepth)),
-            (uint32_t{kCentreColumn} >> shift) + 1, (uint32_t{kCentreRow} >> shift) + 1};
-}
-
 inline int16_t Product(int16_t coordinate, int16_t fraction) {
     return MulCoordinateFraction(coordinate, fraction);
 }
 
 // The rest of the transform once x and the depth before the tilt are known.
-struct Tilted {
-    int16_t x;
-    int16_t y;
-    int16_t depth;
-};
-
-inline Tilted Tilt(const int16_t* r, int16_t x, int16_t zh, int16_t yh) {
+inline CoarsePoint Tilt(const int16_t* r, int16_t x, int16_t zh, int16_t yh) {
     return {x, Add16(Product(yh, r[4]), Product(zh, r[5])),
             Add16(Product(yh, r[6]), Product(zh, r[7]))};
 }
 
-inline bool InView(const Bounds& bounds, const Tilted& p) {
-    const uint32_t absX = Magnitude(p.x);
-    const uint32_t absY = Magnitude(p.y);
-    if (p.depth > bounds.nearDepth) {
-        const uint32_t depth = static_cast<uint32_t>(p.depth);
-        return absX < bounds.columnSpan * depth && absY < bounds.rowSpan * depth;
-    }
-    if (p.depth < -bounds.nearDepth) return false;
-    return absY <= bounds.box && absX <= bounds.box;
-}
-
-inline uint16_t Distance(const Tilted& p) {
+inline uint16_t Distance(const CoarsePoint& p) {
     if (p.depth > kSquareRootDepth) return static_cast<uint16_t>(p.depth);
     const uint32_t sum = static_cast<uint32_t>(int32_t{p.x} * p.x) +
                          static_cast<uint32_t>(int32_t{p.y} * p.y) +
@@ -84,7 +45,7 @@ inline int16_t MidHeight(int16_t a, int16_t b) {
 struct PassTerms {
     const int16_t* r;
     int16_t cx, cy, cz;
-    Bounds bounds;
+    InViewBounds bounds;
     int16_t width, depth, halfWidth, halfDepth;
     bool wallsExamined;
 };
@@ -105,7 +66,7 @@ constexpr uint8_t kVisibleBits = TopVisible | WallXVisible | WallZVisible;
 // The reference points of a column's faces (top, +x wall, +z wall) and which of them are in view:
 // bit 0 the top face, bit 1 the +x wall, bit 2 the +z wall.
 struct ColumnPoints {
-    Tilted point[3];
+    CoarsePoint point[3];
     uint8_t inView;
 };
 
@@ -323,7 +284,7 @@ void GatherFacesInView() {
     t.cx = IntegerPart(program.viewState.x);
     t.cy = IntegerPart(program.viewState.y);
     t.cz = IntegerPart(program.viewState.z);
-    t.bounds = CurrentBounds();
+    t.bounds = CurrentInViewBounds();
     t.width = program.chartHeader.cellWidth;
     t.depth = program.chartHeader.cellDepth;
     t.halfWidth = Wrap16(Sar32(t.width, 1));
