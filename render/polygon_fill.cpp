@@ -803,10 +803,6 @@ namespace {
     DrawRows(face, first, last, sideA, sideB, pickOpen);
 }
 
-}  // namespace
-
-namespace {
-
 // Where the two pairs of a face's corners lie in its projected column: its corners in some order,
 // enough for its bounding box.
 constexpr int kCornerPairs[4][2] = {{0, 0}, {0, 2}, {1, 4}, {2, 6}};
