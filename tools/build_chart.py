@@ -16,7 +16,7 @@ from chartbuild.assemble import Column, Geometry, build_chart           # noqa: 
 from chartbuild.camera import View, fit_view                            # noqa: E402
 from chartbuild.chart_file import (MAX_PROJECTION_SHIFT, MAX_RECORDS, ChartError,  # noqa: E402
                                    encode_chart, write_file_atomically)
-from chartbuild.data_file import data_path_for, encode_data, record     # noqa: E402
+from chartbuild.data_file import companions, data_path_for, encode_data, record  # noqa: E402
 from chartbuild.heights import (LOG_T_STABLE_GAP, QUANTITIES, MassTable,  # noqa: E402
                                 quantity_value, tallness)
 from chartbuild.nubase import NubaseError, read_nubase                  # noqa: E402
@@ -122,9 +122,9 @@ def parse_arguments(argv):
     return parser.parse_args(argv)
 
 
-def nuclides(states, quantity_name):
-    """(state, colour class, column) of every ground state that has the height quantity."""
-    masses = MassTable(states)
+def nuclides(states, quantity_name, masses):
+    """(state, colour class, column, height value) of every ground state that has the height
+    quantity."""
     out = []
     for state in states:
         try:
@@ -139,13 +139,25 @@ def nuclides(states, quantity_name):
     return out
 
 
+def contradicted(state, masses, symbols):
+    """(line, reason) of each mode of a ground state or its isomers that the masses or the
+    entry's own sum contradict, for the report."""
+    from chartbuild.consistency import check_modes
+    found = [(("", "", "", "", state.name), c.reason) for c in check_modes(state, masses, symbols)]
+    for isomer in state.isomers:
+        found += [(("=isomer", "", "", "", isomer.label), c.reason)
+                  for c in check_modes(isomer, masses, symbols)]
+    return found
+
+
 def main(argv=None):
     args = parse_arguments(sys.argv[1:] if argv is None else argv)
     quantity = QUANTITIES[args.height]
     try:
         data_path = data_path_for(args.output)
         states = read_nubase(args.nubase)
-        drawn = nuclides(states, args.height)
+        table = MassTable(states)
+        drawn = nuclides(states, args.height, table)
         geometry = Geometry(cell=args.cell, cell_width=args.cell_width, cell_depth=args.cell_depth,
                             height_scale=args.height_scale or quantity.scale,
                             projection_shift=args.projection_shift)
@@ -155,8 +167,14 @@ def main(argv=None):
         if args.fit_view:
             view, _ = fit_view(chart, args.view_pitch, args.view_yaw)
             chart = build_chart(columns, geometry, view)
-        rows = [record(state, cls.name, quantity, value)
-                for state, cls, _, value in sorted(drawn, key=lambda d: (d[0].z, d[0].n))]
+        symbols = {state.symbol: state.z for state in states}
+        rows, flagged = [], []
+        for state, cls, _, value in sorted(drawn, key=lambda d: (d[0].z, d[0].n)):
+            rows.append(record(state, cls.name, quantity, value))
+            extra = companions(state, cls, table.masses, symbols)
+            rows += extra
+            flagged += [(line[4] if line[0] == "=isomer" else state.name, reason)
+                        for line, reason in contradicted(state, table.masses, symbols)]
         # Both files are checked and laid out before either is written.
         chart_bytes, data_bytes = encode_chart(chart), encode_data(rows)
         write_file_atomically(args.output, chart_bytes)
@@ -175,7 +193,9 @@ def main(argv=None):
         print(f"{args.output}: {len(chart.entries)} nuclides, {len(chart_bytes)} bytes; height {args.height},"
               f" {min(heights)}..{max(heights)}; {classes}; default view x={h.default_x}"
               f" z={h.default_z} y={h.default_y} pitch={h.default_pitch} yaw={h.default_yaw};"
-              f" data file {data_path}")
+              f" data file {data_path}, {len(data_bytes)} bytes")
+        for name, reason in flagged:
+            print(f"  flagged {name}: {reason}")
     return 0
 
 
