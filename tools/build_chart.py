@@ -20,6 +20,7 @@ from chartbuild.data_file import companions, data_path_for, encode_data, record 
 from chartbuild.heights import (LOG_T_STABLE_GAP, QUANTITIES, MassTable,  # noqa: E402
                                 quantity_value, tallness)
 from chartbuild.nubase import NubaseError, read_nubase                  # noqa: E402
+from chartbuild.presentation import outlives                            # noqa: E402
 
 NUBASE_TABLE = os.path.join(TOOLS_DIR, "nubase2020", "nubase_4.mas20.txt")
 README = "tools/README-chart-builder.md"
@@ -139,15 +140,32 @@ def nuclides(states, quantity_name, masses):
     return out
 
 
-def contradicted(state, masses, symbols):
-    """(line, reason) of each mode of a ground state or its isomers that the masses or the
-    entry's own sum contradict, for the report."""
-    from chartbuild.consistency import check_modes
-    found = [(("", "", "", "", state.name), c.reason) for c in check_modes(state, masses, symbols)]
-    for isomer in state.isomers:
-        found += [(("=isomer", "", "", "", isomer.label), c.reason)
-                  for c in check_modes(isomer, masses, symbols)]
-    return found
+def report(drawn, table, flagged):
+    """The figures of the chart the READMEs quote, one line each."""
+    states = [state for state, _, _, _ in drawn]
+    never = sum(1 for s in states if not s.observed)
+    pale = [(s, cls) for s, cls, _, _ in drawn if cls.pale]
+    excited = [(s, i) for s in states for i in s.isomers]
+    longer = sum(1 for s, i in excited if outlives(i, s))
+    estimated = sorted({s.a for s in states if table.masses.floor(s.a).from_fit})
+    on_estimate = sum(1 for s in states if s.a in estimated)
+    ties = D.ties(states)
+    lines = [f"  ground states {len(states)}: observed {len(states) - never}, never observed {never}",
+             f"  pale {len(pale)}: never observed {sum(1 for s, _ in pale if not s.observed)},"
+             f" observed without a measured half-life {sum(1 for s, _ in pale if s.observed)}",
+             f"  ties {len(ties)}: decided by the beta speed limit"
+             f" {sum(1 for _, fast, _ in ties if fast)}, changed by it"
+             f" {sum(1 for _, fast, changed in ties if changed)}",
+             f"  excited states {len(excited)}, outliving their ground state {longer}",
+             f"  valley floor estimated for A = {estimated[0]}..{estimated[-1]}"
+             f" ({len(estimated)} mass numbers, {on_estimate} columns)" if estimated
+             else "  valley floor estimated for no mass number"]
+    for name, fit in (("liquid-drop fit", table.masses.liquid_drop),
+                      ("heavy liquid-drop fit", table.masses.heavy_drop)):
+        terms = ", ".join(f"{t} {v / 1000:.4g}" for t, v in fit.coefficients.items())
+        lines.append(f"  {name}: {fit.count} nuclides, {terms} MeV, rms {fit.rms_kev / 1000:.3g} MeV")
+    lines += [f"  flagged {name}: {reason}" for name, reason in flagged]
+    return lines
 
 
 def main(argv=None):
@@ -171,10 +189,9 @@ def main(argv=None):
         rows, flagged = [], []
         for state, cls, _, value in sorted(drawn, key=lambda d: (d[0].z, d[0].n)):
             rows.append(record(state, cls.name, quantity, value))
-            extra = companions(state, cls, table.masses, symbols)
+            extra, found = companions(state, cls, table.masses, symbols)
             rows += extra
-            flagged += [(line[4] if line[0] == "=isomer" else state.name, reason)
-                        for line, reason in contradicted(state, table.masses, symbols)]
+            flagged += found
         # Both files are checked and laid out before either is written.
         chart_bytes, data_bytes = encode_chart(chart), encode_data(rows)
         write_file_atomically(args.output, chart_bytes)
@@ -194,8 +211,8 @@ def main(argv=None):
               f" {min(heights)}..{max(heights)}; {classes}; default view x={h.default_x}"
               f" z={h.default_z} y={h.default_y} pitch={h.default_pitch} yaw={h.default_yaw};"
               f" data file {data_path}, {len(data_bytes)} bytes")
-        for name, reason in flagged:
-            print(f"  flagged {name}: {reason}")
+        for line in report(drawn, table, flagged):
+            print(line)
     return 0
 
 

@@ -74,9 +74,11 @@ def _energy_fields(energy):
 
 
 def companions(state, cls, masses, symbols):
-    """The companion lines of a ground state: its values, its text, one line per isomer."""
+    """The companion lines of a ground state (its values, its text, one line per isomer), and
+    (name, reason) of each mode of the state or its isomers found contradicted."""
     n, z = str(state.n), str(state.z)
-    flags, texts, _ = P.describe_ground_state(state, cls, masses, symbols)
+    flags, texts, contradictions = P.describe_ground_state(state, cls, masses, symbols)
+    flagged = [(state.name, c.reason) for c in contradictions]
     values = [VALUES_TAG, n, z, state.spin_parity, state.mass_text, state.mass_uncertainty_text,
               str(state.discovery_year or "")]
     for energy in (masses.separation_neutron(state.z, state.a),
@@ -86,7 +88,8 @@ def companions(state, cls, masses, symbols):
     values.append(" ".join(flags))
     lines = [tuple(values), (TEXT_TAG, n, z, *texts)]
     for isomer in state.isomers:
-        i_flags, i_texts, _ = P.describe_isomer(isomer, state, masses, symbols)
+        i_flags, i_texts, i_contradictions = P.describe_isomer(isomer, state, masses, symbols)
+        flagged += [(isomer.label, c.reason) for c in i_contradictions]
         lines.append((ISOMER_TAG, n, z, str(isomer.index), isomer.label, isomer.excitation_text,
                       isomer.excitation_uncertainty, isomer.half_life_text, isomer.half_life_unit,
                       isomer.half_life_uncertainty, isomer.spin_parity,
@@ -94,7 +97,7 @@ def companions(state, cls, masses, symbols):
                       *i_texts))
     for line in lines:
         _check_fields(state, line)
-    return lines
+    return lines, flagged
 
 
 def raw_decays(state):

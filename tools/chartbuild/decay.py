@@ -128,6 +128,24 @@ def dominant_mode(decays, half_life_s=None):
     return tied[0]
 
 
+def ties(states):
+    """(state, within the beta speed limit, changed by it) of each state whose dominant mode is
+    a tie."""
+    found = []
+    for state in states:
+        if state.stable or not state.decays:
+            continue
+        intensities = mode_intensities(state.decays)
+        top = max(intensities.values())
+        tied = [mode for mode, value in intensities.items() if value == top]
+        if len(tied) < 2:
+            continue
+        fast = (state.half_life_s is not None and state.half_life_s < FASTEST_BETA_S
+                and any(mode in (BETA_MINUS, BETA_PLUS) for mode in tied))
+        found.append((state, fast, dominant_mode(state.decays, state.half_life_s) != tied[0]))
+    return found
+
+
 PALE_SUFFIX = " (not measured)"
 
 
