@@ -23,9 +23,10 @@ class Contradiction:
     reason: str         # in words, with the figures
 
 
-def _emissions(key, z):
-    """What a key gives off, as [(dZ, dA)] removed from the parent, and the energy it needs
-    beyond that (keV): None for keys not checked (fission, unknown keys)."""
+def _emissions(key):
+    """(the charge a beta decay takes from the nucleus, [(dZ, dA)] of the nuclei given off, the
+    energy the decay needs beyond them in keV), or None for keys not checked (fission, unknown
+    keys)."""
     beta_minus = {"B-": [], "B-n": [(0, 1)], "B-2n": [(0, 2)], "B-3n": [(0, 3)], "B-4n": [(0, 4)],
                   "B-p": [(1, 1)], "B-d": [(1, 2)], "B-t": [(1, 3)], "B-A": [(2, 4)]}
     beta_plus = {"B+p": [(1, 1)], "B+2p": [(2, 2)], "B+3p": [(3, 3)], "B+A": [(2, 4)]}
@@ -81,7 +82,7 @@ def check_modes(state, masses, symbols):
         if entry.intensity == 0 or entry.relation == "<":
             continue                            # stated as not observed, or only bounded
         key = entry.key
-        rule = _emissions(key, state.z)
+        rule = _emissions(key)
         cluster = _CLUSTER.fullmatch(key)
         if rule is None and cluster and cluster.group("symbol") in symbols:
             rule = (0, [(symbols[cluster.group("symbol")], int(cluster.group("a")))], 0.0)

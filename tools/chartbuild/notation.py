@@ -231,7 +231,7 @@ def discovery_text(state):
 
 def separation_text(masses, z, a):
     """'S(n) 7367.8(16) keV; S(p) 8004.1(10) keV' with what the masses allow."""
-    parts = [(f"S(n)", masses.separation_neutron(z, a)), ("S(p)", masses.separation_proton(z, a))]
+    parts = [("S(n)", masses.separation_neutron(z, a)), ("S(p)", masses.separation_proton(z, a))]
     return "; ".join(f"{name} {energy(e)}" for name, e in parts if e is not None)
 
 

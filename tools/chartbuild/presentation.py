@@ -1,8 +1,6 @@
 """What the chart says of each nuclide and isomer, in words and numbers a physicist signs: the
 fields of the data file's companion lines, built once here so every reader shows the same text."""
 
-from dataclasses import dataclass, field
-
 from . import consistency as C
 from . import decay as D
 from . import notation as T
@@ -27,13 +25,6 @@ CONTRADICTED = "contradicted:"       # followed by the decay key, or 'sum'
 NATURAL = "natural"                  # an excited state found in nature
 OUTLIVES_GROUND = "outlives-ground-state"
 NON_EXISTENT = "non-existent"
-
-
-@dataclass
-class Described:
-    """A state's flags, texts and contradictions."""
-    flags: list = field(default_factory=list)
-    contradictions: list = field(default_factory=list)
 
 
 def class_text(cls, state):
@@ -90,7 +81,8 @@ def abundance_words(state, primordial):
 
 
 def describe_ground_state(state, cls, masses, symbols):
-    """(flags, texts) of a ground state: flags a list of words, texts the =text line's fields."""
+    """(flags, texts, contradictions) of a ground state: flags a list of words, texts the =text
+    line's fields after N and Z, contradictions those of consistency.check_modes."""
     contradictions = C.check_modes(state, masses, symbols)
     floor = masses.floor(state.a)
     floor_estimated = floor is not None and floor.from_fit

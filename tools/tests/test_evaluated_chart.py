@@ -215,6 +215,22 @@ class DefaultChart(unittest.TestCase):
             " 144Nd 147Sm 148Sm 150Nd 151Eu 152Gd 174Hf 176Lu 180W 184Os 186Os 187Re 190Pt"
             " 209Bi 232Th 235U 238U".split()))
 
+    def test_no_beta_decay_is_faster_than_the_tie_rule_says(self):
+        # The shortest measured half-life of a nuclide stated to decay at least half by one beta
+        # decay: the limit below which a tie cannot go to a beta mode.
+        fastest = []
+        for line in ground_state_lines():
+            half_life, unit = line[69:78].strip(), line[78:80].strip()
+            if not half_life or half_life[0] in "<>~" or "#" in half_life or unit not in UNIT_S:
+                continue
+            for key, number in decay_entries(line[119:]):
+                if key in ("B-", "B+", "EC") and number is not None and number >= 50 and \
+                        re.search(rf"(^|;)\s*{re.escape(key)}\s*=", line[119:]):
+                    fastest.append((seconds(half_life, unit), line[11:16].strip()))
+        self.assertEqual(min(fastest), (1.5e-3, "35Na"))
+        from chartbuild.decay import FASTEST_BETA_S
+        self.assertEqual(FASTEST_BETA_S, 1.5e-3)
+
     def test_never_observed_nuclides_are_pale(self):
         observed = {}
         for line in ground_state_lines():
