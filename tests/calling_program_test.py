@@ -102,11 +102,13 @@ class CallingProgram(unittest.TestCase):
     def test_the_choice_is_named_from_the_data_file(self):
         cases = [  # (N, Z, the line after N= Z= A=)
             (30, 26, "56Fe: stable; abundance 91.754(106) %"),
-            (2, 1, "3H: 12.32 y \u00b1 0.02; \u03b2\u2212 100 %"),
-            (146, 92, "238U: 4.463 Gy \u00b1 0.003; \u03b1 100 %; SF 5.44e-5(7) %;"
-                      " 2\u03b2\u2212 2.2e-10(3) %; abundance 99.2742(10) %"),
-            (13, 5, "18B: half-life <26 ns; n 100 %"),
-            (9, 3, "12Li: half-life unknown; n ?"),
+            (2, 1, "3H: 12.32(2) y; \u03b2\u2212 100 %"),
+            (146, 92, "238U: 4.463(3) Gy; \u03b1 100 %; SF 5.44(7)\u00d710\u207b\u2075 %;"
+                      " 2\u03b2\u2212 2.2(3)\u00d710\u207b\u00b9\u2070 %; abundance 99.2742(10) %"),
+            (13, 5, "18B: half-life < 26 ns; n 100 %"),
+            (9, 3, "12Li: half-life not measured; n ?"),
+            (21, 19, "40K: 1.248(3) Gy; \u03b2\u2212 89.28(13) %; \u03b5 10.72(13) %;"
+                     " abundance 0.0117(1) %"),
         ]
         for n, z, line in cases:
             with self.subTest(n=n, z=z):
@@ -133,6 +135,18 @@ class CallingProgram(unittest.TestCase):
                                        saved_view=view, data=data)
                 self.assertEqual(done.returncode, 0, done.stderr)
                 self.assertEqual(done.stdout, "N=30 Z=26 A=56\n")
+
+    def test_a_data_file_without_text_lines_is_read_from_the_nuclide_line(self):
+        # The 14-field lines alone, as a file written before the companion lines: the choice is
+        # still named, in the evaluation's own notation.
+        with open(REAL_DATA, "rb") as f:
+            real = f.read().split(b"\n")
+        old = b"\n".join([real[0]] + [l for l in real[1:] if l[:1].isdigit()]) + b"\n"
+        done = self.run_picker("Space\nEsc\n", lambda path: shutil.copy(REAL_CHART, path),
+                               saved_view=saved_view_over(2, 1, 400), data=old)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(done.stdout, "N=2 Z=1 A=3\n3H: 12.32 y \u00b1 0.02; \u03b2\u2212 100 %\n")
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -16,10 +16,11 @@ from chartbuild.assemble import Column, Geometry, build_chart           # noqa: 
 from chartbuild.camera import View, fit_view                            # noqa: E402
 from chartbuild.chart_file import (MAX_PROJECTION_SHIFT, MAX_RECORDS, ChartError,  # noqa: E402
                                    encode_chart, write_file_atomically)
-from chartbuild.data_file import data_path_for, encode_data, record     # noqa: E402
+from chartbuild.data_file import companions, data_path_for, encode_data, record  # noqa: E402
 from chartbuild.heights import (LOG_T_STABLE_GAP, QUANTITIES, MassTable,  # noqa: E402
                                 quantity_value, tallness)
 from chartbuild.nubase import NubaseError, read_nubase                  # noqa: E402
+from chartbuild.presentation import outlives                            # noqa: E402
 
 NUBASE_TABLE = os.path.join(TOOLS_DIR, "nubase2020", "nubase_4.mas20.txt")
 README = "tools/README-chart-builder.md"
@@ -122,9 +123,9 @@ def parse_arguments(argv):
     return parser.parse_args(argv)
 
 
-def nuclides(states, quantity_name):
-    """(state, colour class, column) of every ground state that has the height quantity."""
-    masses = MassTable(states)
+def nuclides(states, quantity_name, masses):
+    """(state, colour class, column, height value) of every ground state that has the height
+    quantity."""
     out = []
     for state in states:
         try:
@@ -139,13 +140,42 @@ def nuclides(states, quantity_name):
     return out
 
 
+def report(drawn, table, flagged):
+    """The figures of the chart the READMEs quote, one line each."""
+    states = [state for state, _, _, _ in drawn]
+    never = sum(1 for s in states if not s.observed)
+    pale = [(s, cls) for s, cls, _, _ in drawn if cls.pale]
+    excited = [(s, i) for s in states for i in s.isomers]
+    longer = sum(1 for s, i in excited if outlives(i, s))
+    estimated = sorted({s.a for s in states if table.masses.floor(s.a).from_fit})
+    on_estimate = sum(1 for s in states if s.a in estimated)
+    ties = D.ties(states)
+    lines = [f"  ground states {len(states)}: observed {len(states) - never}, never observed {never}",
+             f"  pale {len(pale)}: never observed {sum(1 for s, _ in pale if not s.observed)},"
+             f" observed without a measured half-life {sum(1 for s, _ in pale if s.observed)}",
+             f"  ties {len(ties)}: decided by the beta speed limit"
+             f" {sum(1 for _, fast, _ in ties if fast)}, changed by it"
+             f" {sum(1 for _, fast, changed in ties if changed)}",
+             f"  excited states {len(excited)}, outliving their ground state {longer}",
+             f"  valley floor estimated for A = {estimated[0]}..{estimated[-1]}"
+             f" ({len(estimated)} mass numbers, {on_estimate} columns)" if estimated
+             else "  valley floor estimated for no mass number"]
+    for name, fit in (("liquid-drop fit", table.masses.liquid_drop),
+                      ("heavy liquid-drop fit", table.masses.heavy_drop)):
+        terms = ", ".join(f"{t} {v / 1000:.4g}" for t, v in fit.coefficients.items())
+        lines.append(f"  {name}: {fit.count} nuclides, {terms} MeV, rms {fit.rms_kev / 1000:.3g} MeV")
+    lines += [f"  flagged {name}: {reason}" for name, reason in flagged]
+    return lines
+
+
 def main(argv=None):
     args = parse_arguments(sys.argv[1:] if argv is None else argv)
     quantity = QUANTITIES[args.height]
     try:
         data_path = data_path_for(args.output)
         states = read_nubase(args.nubase)
-        drawn = nuclides(states, args.height)
+        table = MassTable(states)
+        drawn = nuclides(states, args.height, table)
         geometry = Geometry(cell=args.cell, cell_width=args.cell_width, cell_depth=args.cell_depth,
                             height_scale=args.height_scale or quantity.scale,
                             projection_shift=args.projection_shift)
@@ -155,8 +185,13 @@ def main(argv=None):
         if args.fit_view:
             view, _ = fit_view(chart, args.view_pitch, args.view_yaw)
             chart = build_chart(columns, geometry, view)
-        rows = [record(state, cls.name, quantity, value)
-                for state, cls, _, value in sorted(drawn, key=lambda d: (d[0].z, d[0].n))]
+        symbols = {state.symbol: state.z for state in states}
+        rows, flagged = [], []
+        for state, cls, _, value in sorted(drawn, key=lambda d: (d[0].z, d[0].n)):
+            rows.append(record(state, cls.name, quantity, value))
+            extra, found = companions(state, cls, table.masses, symbols)
+            rows += extra
+            flagged += found
         # Both files are checked and laid out before either is written.
         chart_bytes, data_bytes = encode_chart(chart), encode_data(rows)
         write_file_atomically(args.output, chart_bytes)
@@ -175,7 +210,9 @@ def main(argv=None):
         print(f"{args.output}: {len(chart.entries)} nuclides, {len(chart_bytes)} bytes; height {args.height},"
               f" {min(heights)}..{max(heights)}; {classes}; default view x={h.default_x}"
               f" z={h.default_z} y={h.default_y} pitch={h.default_pitch} yaw={h.default_yaw};"
-              f" data file {data_path}")
+              f" data file {data_path}, {len(data_bytes)} bytes")
+        for line in report(drawn, table, flagged):
+            print(line)
     return 0
 
 

@@ -7,8 +7,9 @@ code 0. Esc also ends with 0 but writes nothing, so this program removes config.
 the viewer. Exit code 255 means an error, whose message the viewer printed.
 
 After the choice this program looks the nuclide up in the data file beside the chart (nuc.txt for
-nuc.bin; its format is in tools/README-chart-builder.md) and prints its line: name, half-life and
-decay modes. Without a data file, or without a line for the nuclide, it prints the choice alone.
+nuc.bin; its format is in tools/README-chart-builder.md) and prints name, half-life, decay modes
+and abundance: from the nuclide's text line when the file has one, else from its 14-field line.
+Without a data file, or without a line for the nuclide, it prints the choice alone.
 
 Usage: pick_nuclide.py [--viewer PATH] [--directory DIR] [CHART]
 Prints "N=30 Z=26 A=56", then for instance "56Fe: stable; abundance 91.754(106) %", and exits 0
@@ -25,7 +26,8 @@ DEFAULT_CHART = "nuc.bin"
 DATA_SUFFIX = ".txt"
 HEADER_MARK = "#"
 FIELDS = 14          # N Z symbol A name half-life unit uncertainty decay abundance colour height...
-LONGEST_LINE = 4096  # a longer line is not a nuclide line of the data file
+TEXT_TAG, TEXT_FIELDS = "=text", 15   # =text N Z name class half-life decays abundance ...
+LONGEST_LINE = 4096  # a longer line is not a line of the data file
 
 
 def data_path(directory, chart):
@@ -33,16 +35,18 @@ def data_path(directory, chart):
     return os.path.join(directory, root + DATA_SUFFIX)
 
 
-def find_line(path, n, z):
-    """The fields of the data file's line for (N, Z), or None. The file is read as untrusted:
-    lines that are not one nuclide's fields are skipped."""
+def find_line(path, n, z, tag=None, count=FIELDS):
+    """The fields of the data file's line for (N, Z), or None: the nuclide's line of 14 fields,
+    or with a `tag` its companion line of `count` fields starting with the tag. The file is read
+    as untrusted: lines that are not what is looked for are skipped."""
+    key = [str(n), str(z)] if tag is None else [tag, str(n), str(z)]
     try:
         with open(path, "rb") as f:
             for raw in f:
                 if len(raw) > LONGEST_LINE or raw.startswith(HEADER_MARK.encode()):
                     continue
                 fields = raw.decode("utf-8", "replace").rstrip("\r\n").split("\t")
-                if len(fields) == FIELDS and fields[0] == str(n) and fields[1] == str(z):
+                if len(fields) == count and fields[:len(key)] == key:
                     return fields
     except OSError:
         return None
@@ -65,7 +69,12 @@ def half_life_words(value, unit, uncertainty):
     return text
 
 
-def describe(fields):
+def describe(fields, text=None):
+    """The line printed for a nuclide: from its text line (fields after tag, N and Z: name,
+    class, half-life, decay modes, abundance, ...) when there is one, else from its 14 fields."""
+    if text is not None:
+        parts = [part for part in (text[5], text[6], text[7]) if part]
+        return f"{text[3]}: " + "; ".join(parts)
     name, value, unit, uncertainty, decays, abundance = (fields[4], fields[5], fields[6],
                                                          fields[7], fields[8], fields[9])
     parts = [half_life_words(value, unit, uncertainty)]
@@ -100,9 +109,10 @@ def main(argv=None):
     with open(selection, "rb") as f:
         n, z = struct.unpack("<hh", f.read(4))
     print(f"N={n} Z={z} A={n + z}")
-    fields = find_line(data_path(args.directory, args.chart), n, z)
+    path = data_path(args.directory, args.chart)
+    fields = find_line(path, n, z)
     if fields is not None:
-        print(describe(fields))
+        print(describe(fields, find_line(path, n, z, TEXT_TAG, TEXT_FIELDS)))
     return 0
 
 

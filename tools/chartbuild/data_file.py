@@ -1,7 +1,10 @@
-"""The nuclide data file written beside the chart: one tab-separated line per column, as evaluated."""
+"""The nuclide data file written beside the chart: one tab-separated line per column, as evaluated,
+each followed by its companion lines: the nuclide's further values, its text, and its isomers."""
 
 import os
 import re
+
+from . import presentation as P
 
 
 DATA_SUFFIX = ".txt"
@@ -11,6 +14,23 @@ COLUMNS = ("N", "Z", "symbol", "A", "name", "half-life", "unit", "uncertainty", 
            "abundance", "colour", "height quantity", "height", "height unit")
 HEADER_MARK = "#"
 FIELD_SEPARATOR = "\t"
+
+# Companion lines: their first field is a tag, never a number, and none has 14 fields, so a reader
+# that takes lines of exactly 14 fields whose first field is N skips them.
+VALUES_TAG, TEXT_TAG, ISOMER_TAG = "=nuclide", "=text", "=isomer"
+VALUES_COLUMNS = ("N", "Z", "spin and parity", "mass excess", "its uncertainty", "discovery year",
+                  "S(n)", "its uncertainty", "S(p)", "its uncertainty", "Q(alpha)",
+                  "its uncertainty", "Q(beta-)", "its uncertainty", "Q(EC)", "its uncertainty",
+                  "flags")
+TEXT_COLUMNS = ("N", "Z", "name", "colour class", "half-life", "decay modes", "abundance",
+                "spin and parity", "mass excess", "discovery", "separation energies", "Q-values",
+                "notes", "isomers")
+ISOMER_COLUMNS = ("N", "Z", "state", "name", "excitation", "its uncertainty", "half-life", "unit",
+                  "uncertainty", "spin and parity", "discovery year", "decay modes", "flags",
+                  "excitation text", "half-life text", "decay modes text", "spin and parity text",
+                  "notes")
+NUCLIDE_FIELDS = 14
+LONGEST_FIELD = 160      # bytes of UTF-8; the viewer's line reader keeps this much of a field
 
 # Decay keys in the usual symbols: B- and B+ are beta decays, a capital A standing alone is
 # an alpha particle (cluster keys such as 24Ne keep their element symbols).
@@ -44,6 +64,60 @@ def decay_text(state):
     return "; ".join(f"{readable_key(e.key)} {percent(e)}" for e in state.decays)
 
 
+def _energy_fields(energy):
+    """The value and uncertainty of an Energy in keV, '#' on the value when it is estimated;
+    two empty fields for None."""
+    if energy is None:
+        return ("", "")
+    value = f"{energy.kev:.3f}".replace("-0.000", "0.000") + ("#" if energy.estimated else "")
+    return (value, f"{energy.uncertainty:.3f}")
+
+
+def companions(state, cls, masses, symbols):
+    """The companion lines of a ground state (its values, its text, one line per isomer), and
+    (name, reason) of each mode of the state or its isomers found contradicted."""
+    n, z = str(state.n), str(state.z)
+    flags, texts, contradictions = P.describe_ground_state(state, cls, masses, symbols)
+    flagged = [(state.name, c.reason) for c in contradictions]
+    values = [VALUES_TAG, n, z, state.spin_parity, state.mass_text, state.mass_uncertainty_text,
+              str(state.discovery_year or "")]
+    for energy in (masses.separation_neutron(state.z, state.a),
+                   masses.separation_proton(state.z, state.a), masses.q_alpha(state.z, state.a),
+                   masses.q_beta_minus(state.z, state.a), masses.q_ec(state.z, state.a)):
+        values += _energy_fields(energy)
+    values.append(" ".join(flags))
+    lines = [tuple(values), (TEXT_TAG, n, z, *texts)]
+    for isomer in state.isomers:
+        i_flags, i_texts, i_contradictions = P.describe_isomer(isomer, state, masses, symbols)
+        flagged += [(isomer.label, c.reason) for c in i_contradictions]
+        lines.append((ISOMER_TAG, n, z, str(isomer.index), isomer.label, isomer.excitation_text,
+                      isomer.excitation_uncertainty, isomer.half_life_text, isomer.half_life_unit,
+                      isomer.half_life_uncertainty, isomer.spin_parity,
+                      str(isomer.discovery_year or ""), raw_decays(isomer), " ".join(i_flags),
+                      *i_texts))
+    for line in lines:
+        _check_fields(state, line)
+    return lines, flagged
+
+
+def raw_decays(state):
+    """The decay field as the evaluation writes it, entries joined by ';'."""
+    entries = ([state.abundance] if state.abundance else []) + state.decays
+    return ";".join(f"{e.key}{e.relation}{e.value}" + (f" {e.uncertainty}" if e.uncertainty else "")
+                    if e.relation else f"{e.key} {e.value}".rstrip() for e in entries)
+
+
+def _check_fields(state, fields):
+    if len(fields) == NUCLIDE_FIELDS and not fields[0][:1].isdigit():
+        raise ValueError(f"a companion line of {state.name} has {NUCLIDE_FIELDS} fields")
+    for text in fields:
+        if FIELD_SEPARATOR in text or "\n" in text or "\r" in text:
+            raise ValueError(f"a field of {state.name} holds a tab or a line end: {text!r}")
+        if len(text.encode("utf-8")) > LONGEST_FIELD:
+            raise ValueError(f"a field of {state.name} is longer than {LONGEST_FIELD} bytes:"
+                             f" {text!r}")
+
+
 def record(state, colour_name, quantity, value):
     """The fields of one line; `value` is the height quantity's Value, or None."""
     height = ""
@@ -53,15 +127,21 @@ def record(state, colour_name, quantity, value):
               state.half_life_text, state.half_life_unit, state.half_life_uncertainty,
               decay_text(state), percent(state.abundance) if state.abundance else "",
               colour_name, quantity.symbol, height, quantity.unit if value is not None else "")
-    for text in fields:
-        if FIELD_SEPARATOR in text or "\n" in text or "\r" in text:
-            raise ValueError(f"a field of {state.name} holds a tab or a line end: {text!r}")
+    _check_fields(state, fields)
     return fields
 
 
+def header_lines():
+    """The header: the nuclide line's columns and the source, then each companion line's."""
+    return [HEADER_MARK + FIELD_SEPARATOR.join(COLUMNS) + FIELD_SEPARATOR + SOURCE] + [
+        HEADER_MARK + FIELD_SEPARATOR.join((tag,) + columns)
+        for tag, columns in ((VALUES_TAG, VALUES_COLUMNS), (TEXT_TAG, TEXT_COLUMNS),
+                             (ISOMER_TAG, ISOMER_COLUMNS))]
+
+
 def encode_data(rows):
-    """The file's bytes: the header line, then one line per row of fields, UTF-8, LF ends."""
-    lines = [HEADER_MARK + FIELD_SEPARATOR.join(COLUMNS) + FIELD_SEPARATOR + SOURCE]
+    """The file's bytes: the header lines, then one line per row of fields, UTF-8, LF ends."""
+    lines = header_lines()
     lines += [FIELD_SEPARATOR.join(fields) for fields in rows]
     return ("\n".join(lines) + "\n").encode("utf-8")
 

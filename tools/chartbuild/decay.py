@@ -3,6 +3,8 @@
 import re
 from dataclasses import dataclass
 
+from .nubase import SECONDS_PER_YEAR
+
 # Decay modes a column can be coloured by.
 BETA_MINUS = "beta-"
 BETA_PLUS = "beta+/EC"
@@ -39,29 +41,43 @@ CLUSTER_KEY = re.compile(r"\d+[A-Z][a-z]?(\+\d+[A-Z][a-z]?)*")
 PRIMARY_BETA_KEYS = ("B-", "B+", "EC", "EC+B+")
 FULL_INTENSITY = 100.0
 
+# Primordial: found in nature and long-lived enough to have survived since the solar system
+# formed, 4.57 Gy ago. Below 1e8 years a nuclide would keep less than 2^-45 of its amount, so a
+# natural abundance means it is made anew in a decay chain (230Th, 231Pa, 234U), not primordial.
+PRIMORDIAL_YEARS = 1e8
+
+# The shortest half-life of a nuclide the table measures to decay mostly (at least half) by a
+# single beta decay, in seconds: 35Na, 1.5 ms. No beta decay is faster.
+FASTEST_BETA_S = 1.5e-3
+
 RULES = """\
 How a ground state gets its colour, the first rule that applies deciding:
   1. half-life "stbl": stable.
-  2. a natural abundance (IS=) but not stbl: primordial radionuclide, whatever its decay.
+  2. a natural abundance (IS=) and a half-life above 1e8 years: primordial, found in nature and
+     old enough to have survived since the solar system formed, whatever its decay. (230Th,
+     231Pa and 234U are in nature only as daughters in the uranium chains: their mode decides.)
   3. half-life "p-unst" (unbound): the particle mode the decay field lists first (p, 2p: proton
      emission; n, 2n: neutron emission); with none listed, the particle with the smaller
      separation energy computed from the table's own mass excesses.
-  4. no half-life value (an empty field, or only a limit in its uncertainty column such as
-     <30ns) and no decay mode with a stated intensity, or an empty decay field: unknown, no
-     decay data.
+  4. no decay mode listed: unknown, no decay data (grey).
   5. otherwise the dominant decay mode.
+Pale: a mode's colour is pale when the half-life is not measured: estimated from systematics
+("#"), only a limit ("<", ">", or a limit in its uncertainty column), "p-unst", or none; or when
+the nuclide was never observed (no year of discovery). Every never-observed nuclide is pale or
+grey.
 Reading the decay field: each entry is a key with an intensity in %. "=V" and "~V" state V;
 "<V" and ">V" state the bound V itself; "?" and "=?" and a bare key state no intensity.
 Entries fold into six modes: B- 2B- and the delayed B-n B-2n B-3n B-4n B-p B-d B-t B-A B-SF
 are beta-minus; B+ EC e+ EC+B+ 2B+ 2EC and the delayed B+p B+2p B+3p B+A B+pA B+SF are
-beta-plus/EC; A and cluster emission (14C, 24Ne, ...) are alpha; SF is fission; p 2p 3p are
-proton emission; n 2n 3n 4n are neutron emission. A mode's intensity is the largest one its
-entries state. A delayed branch (B-n, B+p, ...) is a part of its beta decay: the beta decay has
-at least the branch's intensity, but the branch does not state the beta decay's own. Modes with
-no stated intensity share equally what the stated ones leave of 100 %. The dominant mode is the
-one with the largest intensity; on a tie, the one listed first.
-A colour from systematics: when the half-life value carries "#" (an estimate from systematics),
-the column takes the pale twin of its mode's colour; primordial, stable and unknown have none."""
+electron capture and beta-plus; A and cluster emission (14C, 24Ne, ...) are alpha; SF is
+fission; p 2p 3p are proton emission; n 2n 3n 4n are neutron emission. A mode's intensity is
+the largest one its entries state. A delayed branch (B-n, B+p, ...) is a part of its beta
+decay: the beta decay has at least the branch's intensity, but the branch does not state the
+beta decay's own. Modes with no stated intensity share equally what the stated ones leave of
+100 %. The dominant mode is the one with the largest intensity. A tie between a beta decay and
+another mode goes to the other mode when the half-life is below 1.5 ms, the shortest half-life
+of any nuclide the table measures to decay mostly by beta decay (35Na): no beta decay is that
+fast (249No, 57 us, "B+ ?;A ?", is alpha). Any other tie goes to the mode listed first."""
 
 
 class DecayError(ValueError):
@@ -98,24 +114,57 @@ def mode_intensities(decays):
     return {m: max(stated.get(m, share), at_least.get(m, 0.0)) for m in listed}
 
 
-def dominant_mode(decays):
-    """The mode with the largest intensity, the first listed on a tie; None without entries."""
+def dominant_mode(decays, half_life_s=None):
+    """The mode with the largest intensity; None without entries. A tie goes to the mode listed
+    first, except that a beta decay gives way to another mode when `half_life_s` is shorter than
+    any beta decay (FASTEST_BETA_S)."""
     intensities = mode_intensities(decays)
-    best = None
-    for mode, value in intensities.items():
-        if best is None or value > intensities[best]:
-            best = mode
-    return best
+    if not intensities:
+        return None
+    top = max(intensities.values())
+    tied = [mode for mode, value in intensities.items() if value == top]
+    if len(tied) > 1 and half_life_s is not None and half_life_s < FASTEST_BETA_S:
+        tied = [mode for mode in tied if mode not in (BETA_MINUS, BETA_PLUS)] or tied
+    return tied[0]
+
+
+def ties(states):
+    """(state, within the beta speed limit, changed by it) of each state whose dominant mode is
+    a tie."""
+    found = []
+    for state in states:
+        if state.stable or not state.decays:
+            continue
+        intensities = mode_intensities(state.decays)
+        top = max(intensities.values())
+        tied = [mode for mode, value in intensities.items() if value == top]
+        if len(tied) < 2:
+            continue
+        fast = (state.half_life_s is not None and state.half_life_s < FASTEST_BETA_S
+                and any(mode in (BETA_MINUS, BETA_PLUS) for mode in tied))
+        found.append((state, fast, dominant_mode(state.decays, state.half_life_s) != tied[0]))
+    return found
+
+
+PALE_SUFFIX = " (not measured)"
 
 
 @dataclass(frozen=True)
 class ColourClass:
     kind: str                   # a mode, or STABLE, PRIMORDIAL, UNKNOWN
-    systematics: bool = False   # the half-life is an estimate from systematics
+    pale: bool = False          # the half-life is not measured, or the nuclide never observed
 
     @property
     def name(self):
-        return f"{self.kind} (systematics)" if self.systematics else self.kind
+        return f"{self.kind}{PALE_SUFFIX}" if self.pale else self.kind
+
+
+def half_life_measured(state):
+    """The table gives the half-life as a measured value: a number (maybe '~'), not a value from
+    systematics, not a limit alone, not p-unst, not missing."""
+    text = state.half_life_text
+    return (bool(text) and not state.half_life_estimated and not state.particle_unstable
+            and not state.stable and text[0] not in "<>")
 
 
 def unbound_particle(state, mass_excess):
@@ -132,22 +181,26 @@ def unbound_particle(state, mass_excess):
     return min(separation, key=separation.get)
 
 
+def primordial(state):
+    """Found in nature (an abundance) with a half-life above PRIMORDIAL_YEARS."""
+    seconds = state.half_life_s
+    return (state.abundance is not None and not state.stable and seconds is not None
+            and seconds > PRIMORDIAL_YEARS * SECONDS_PER_YEAR)
+
+
 def colour_class(state, mass_excess):
-    """The ColourClass of a GroundState; `mass_excess` maps (Z, A) to keV for the whole table."""
+    """The ColourClass of a ground State; `mass_excess` maps (Z, A) to keV for the whole table."""
     if state.stable:
         return ColourClass(STABLE)
-    if state.abundance is not None:
+    if primordial(state):
         return ColourClass(PRIMORDIAL)
-    estimated = state.half_life_estimated
+    pale = not half_life_measured(state) or not state.observed
     if state.particle_unstable:
         listed = [mode_of_key(e.key) for e in state.decays]
         particles = [m for m in listed if m in (PROTON, NEUTRON)]
         mode = particles[0] if particles else unbound_particle(state, mass_excess)
-        return ColourClass(mode, estimated) if mode else ColourClass(UNKNOWN)
-    stated = any(e.intensity is not None for e in state.decays)
-    if state.half_life_s is None and not stated:
-        return ColourClass(UNKNOWN)
-    mode = dominant_mode(state.decays)
+        return ColourClass(mode, pale) if mode else ColourClass(UNKNOWN)
+    mode = dominant_mode(state.decays, state.half_life_s)
     if mode is None:
         return ColourClass(UNKNOWN)
-    return ColourClass(mode, estimated)
+    return ColourClass(mode, pale)

@@ -3,15 +3,16 @@
 import math
 from dataclasses import dataclass
 
+from .masses import Masses
+
 KEV_PER_MEV = 1000.0
-NEUTRON = (0, 1)            # (Z, A)
-HYDROGEN = (1, 1)
 
 
 @dataclass(frozen=True)
 class Value:
     number: float
-    estimated: bool          # computed from a mass excess (or half-life) from systematics
+    estimated: bool          # computed from a mass excess (or half-life) from systematics, or
+                             # from the mass formula's floor
 
 
 @dataclass(frozen=True)
@@ -31,7 +32,9 @@ QUANTITIES = {q.name: q for q in (
              " lowest"),
     Quantity("valley", "E above valley", "MeV", 3.0, 3,
              "energy above the valley floor: the mass excess above that of the most bound"
-             " nuclide of the same mass number, 0 on the floor; the valley of stability"),
+             " nuclide of the same mass number, 0 on the floor; the valley of stability. Where"
+             " the most bound isobar is not in the table (A = 265 to 295), the floor is"
+             " estimated from a liquid-drop fit, and the height marked estimated"),
     Quantity("half-life", "log10(T/s)", "", 5.0, 2,
              "log10 of the half-life in seconds: stable nuclides stand highest, the"
              " shortest-lived lowest"),
@@ -50,41 +53,30 @@ LOG_T_UNKNOWN_GAP = 3.0      # no half-life: this many decades below the shortes
 
 
 class MassTable:
-    """Mass excesses (keV) of the ground states by (Z, A), with their systematics marks."""
+    """The heights that come from the masses, in MeV, on top of masses.Masses; `excess` maps
+    (Z, A) to the mass excess in keV for the colour rules."""
 
     def __init__(self, states):
+        self.masses = Masses(states)
         self.excess = {(s.z, s.a): s.mass_excess_kev for s in states}
-        self.estimated = {(s.z, s.a): s.mass_estimated for s in states}
-        self.floor = {}
-        for (z, a), excess in self.excess.items():
-            if a not in self.floor or excess < self.floor[a][0]:
-                self.floor[a] = (excess, (z, a))
 
-    def _value(self, kev, keys):
-        return Value(kev / KEV_PER_MEV, any(self.estimated[k] for k in keys))
+    @staticmethod
+    def _value(energy):
+        return None if energy is None else Value(energy.kev / KEV_PER_MEV, energy.estimated)
 
     def binding_per_nucleon(self, z, a):
         """From Z hydrogen atoms and N neutrons, so the electrons balance; 0 for n and 1H."""
-        keys = [(z, a), NEUTRON, HYDROGEN]
-        if any(k not in self.excess for k in keys):
-            return None
-        n = a - z
-        kev = z * self.excess[HYDROGEN] + n * self.excess[NEUTRON] - self.excess[(z, a)]
-        return self._value(kev / a, [(z, a)])
+        return self._value(self.masses.binding_per_nucleon(z, a))
 
     def above_valley_floor(self, z, a):
-        excess, lowest = self.floor[a]
-        return self._value(self.excess[(z, a)] - excess, [(z, a), lowest])
+        """Estimated (and so marked) where the most bound isobar is beyond the table."""
+        return self._value(self.masses.above_floor(z, a))
 
     def mass_excess(self, z, a):
-        return self._value(self.excess[(z, a)], [(z, a)])
+        return self._value(self.masses.mass_excess(z, a))
 
     def separation_2n(self, z, a):
-        keys = [(z, a - 2), NEUTRON, (z, a)]
-        if any(k not in self.excess for k in keys):
-            return None
-        kev = self.excess[(z, a - 2)] + 2 * self.excess[NEUTRON] - self.excess[(z, a)]
-        return self._value(kev, keys)
+        return self._value(self.masses.separation_2n(z, a))
 
 
 def log_half_life(state):

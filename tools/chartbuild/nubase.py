@@ -1,4 +1,5 @@
-"""Reads the ground states of a NUBASE2020 ASCII table: mass excess, half-life and decay modes as stated."""
+"""Reads a NUBASE2020 ASCII table: each ground state with its excited states (isomers), their mass
+excess, half-life, spin and parity, year of discovery and decay modes as stated."""
 
 import math
 import re
@@ -12,12 +13,20 @@ COL_STATE = slice(7, 8)
 COL_NAME = slice(11, 16)
 COL_MASS_EXCESS = slice(18, 31)
 COL_MASS_UNCERTAINTY = slice(31, 42)
+COL_EXCITATION = slice(42, 54)
+COL_EXCITATION_UNCERTAINTY = slice(54, 65)
 COL_HALF_LIFE = slice(69, 78)
 COL_UNIT = slice(78, 80)
 COL_HALF_LIFE_UNCERTAINTY = slice(81, 88)
+COL_SPIN_PARITY = slice(88, 102)
+COL_DISCOVERY = slice(114, 118)
 DECAY_START = 119              # the decay field runs to the end of the line
 
 GROUND_STATE = "0"
+# Excited states: 1 and 2 are isomers, 3 to 6 further isomers or levels and resonances the table
+# lists with them (letters m n p q r x). 8 and 9 are isobaric analogue states, which are not kept.
+EXCITED_STATES = "123456"
+NON_EXISTENT = "non-exist"     # the excitation field of a reported state that does not exist
 STABLE_TEXT = "stbl"
 PARTICLE_UNSTABLE_TEXT = "p-unst"
 ESTIMATE_MARK = "#"
@@ -68,17 +77,27 @@ class DecayEntry:
 
 
 @dataclass
-class GroundState:
+class State:
+    """One line of the table: a ground state, or an excited state of a nuclide."""
     z: int
     a: int
-    name: str                   # as the table writes it: 56Fe, 1n
-    mass_excess_kev: float
+    name: str                   # as the table writes it: 56Fe, 1n, 180Tam
+    mass_excess_kev: float      # None for an excited state found not to exist
     mass_estimated: bool        # the mass excess comes from systematics ('#')
     half_life_text: str         # the value field as written: 609.8, 8300#, stbl, p-unst, <4.5, ''
     half_life_unit: str
     half_life_uncertainty: str  # as written; may hold a limit such as <30ns when the value is empty
     decays: list = field(default_factory=list)   # DecayEntry, without the abundance
     abundance: DecayEntry = None                 # the IS= entry, None when not natural
+    mass_text: str = ""         # the mass excess and its uncertainty as written, keV: -60607.1, 81790#
+    mass_uncertainty_text: str = ""
+    spin_parity: str = ""       # as written: 0+, 9/2-*, (3/2+), 5/2+#, 0+ T=3
+    discovery_year: int = None  # None: not observed by the time of the evaluation
+    index: int = 0              # 0 for the ground state, 1 to 6 for an excited state
+    letter: str = ""            # m, n, p, q, r, x for an excited state
+    excitation_text: str = ""   # keV above the ground state, as written (excited states)
+    excitation_uncertainty: str = ""
+    isomers: list = field(default_factory=list)  # the excited states, in the table's order
 
     @property
     def n(self):
@@ -86,7 +105,41 @@ class GroundState:
 
     @property
     def symbol(self):
-        return self.name.lstrip("0123456789")
+        symbol = self.name.lstrip("0123456789")
+        return symbol[:-len(self.letter)] if self.letter else symbol
+
+    @property
+    def label(self):
+        """The usual notation: 56Fe for a ground state; 180mTa, 178m2Hf for the first, second, ...
+        excited state (the table's 180Tam, 178Hfn)."""
+        if self.index == 0:
+            return self.name
+        return f"{self.a}m{self.index if self.index > 1 else ''}{self.symbol}"
+
+    @property
+    def excitation_kev(self):
+        """The excitation energy in keV (0 for a ground state), None when the table gives none."""
+        text = self.excitation_text.replace(ESTIMATE_MARK, "").strip()
+        if self.index == 0:
+            return 0.0
+        try:
+            return float(text)
+        except ValueError:
+            return None
+
+    @property
+    def exists(self):
+        """False for an excited state that was reported but, the evaluation finds, does not exist."""
+        return NON_EXISTENT not in self.excitation_text
+
+    @property
+    def excitation_estimated(self):
+        return ESTIMATE_MARK in self.excitation_text
+
+    @property
+    def observed(self):
+        """Observed by the time of the evaluation: the table gives a year of discovery."""
+        return self.discovery_year is not None
 
     @property
     def stable(self):
@@ -105,6 +158,10 @@ class GroundState:
     def half_life_s(self):
         """The half-life in seconds, or None when the value field holds no number."""
         return half_life_seconds(self.half_life_text, self.half_life_unit)
+
+
+# The name kept for the states a chart draws.
+GroundState = State
 
 
 def half_life_seconds(value_text, unit_text):
@@ -157,20 +214,34 @@ def _number(text):
     return float(text.replace(ESTIMATE_MARK, "").strip())
 
 
-def parse_line(line, line_number=0):
-    """One table line as a GroundState, or None for header lines, isomers and other levels."""
+def parse_state(line, line_number=0):
+    """One table line as a State (ground or excited), or None for header lines and the
+    isobaric analogue states."""
     if not line.strip() or line.startswith("#"):
         return None
     line = line.rstrip("\r\n").ljust(LINE_WIDTH)
-    if line[COL_STATE] != GROUND_STATE:
+    index = line[COL_STATE]
+    if index != GROUND_STATE and index not in EXCITED_STATES:
         return None
     try:
         mass_text = line[COL_MASS_EXCESS].strip()
-        state = GroundState(
-            z=int(line[COL_Z]), a=int(line[COL_A]), name=line[COL_NAME].strip(),
-            mass_excess_kev=_number(mass_text), mass_estimated=ESTIMATE_MARK in mass_text,
+        name = line[COL_NAME].strip()
+        letter = line[16].strip() if index != GROUND_STATE else ""
+        year = line[COL_DISCOVERY].strip()
+        if not mass_text and index != GROUND_STATE:
+            mass_excess = None      # a state once reported, since found not to exist
+        else:
+            mass_excess = _number(mass_text)
+        state = State(
+            z=int(line[COL_Z]), a=int(line[COL_A]), name=name + letter,
+            mass_excess_kev=mass_excess, mass_estimated=ESTIMATE_MARK in mass_text,
             half_life_text=line[COL_HALF_LIFE].strip(), half_life_unit=line[COL_UNIT].strip(),
-            half_life_uncertainty=line[COL_HALF_LIFE_UNCERTAINTY].strip())
+            half_life_uncertainty=line[COL_HALF_LIFE_UNCERTAINTY].strip(),
+            mass_text=mass_text, mass_uncertainty_text=line[COL_MASS_UNCERTAINTY].strip(),
+            spin_parity=" ".join(line[COL_SPIN_PARITY].split()),
+            discovery_year=int(year) if year else None, index=int(index), letter=letter,
+            excitation_text=line[COL_EXCITATION].strip(),
+            excitation_uncertainty=line[COL_EXCITATION_UNCERTAINTY].strip())
         half_life_seconds(state.half_life_text, state.half_life_unit)   # a readable number and unit
         for entry in parse_decays(line[DECAY_START:]):
             if entry.key == ABUNDANCE_KEY:
@@ -184,12 +255,26 @@ def parse_line(line, line_number=0):
     return state
 
 
+def parse_line(line, line_number=0):
+    """One table line as a ground State, or None for header lines, isomers and other levels."""
+    state = parse_state(line, line_number)
+    return state if state is not None and state.index == 0 else None
+
+
 def read_nubase(path):
-    """All ground states of the table at `path`, in file order."""
+    """All ground states of the table at `path`, in file order, each with its excited states
+    (those listed after it with the same A and Z) in `isomers`."""
     states = []
     with open(path, encoding="latin-1") as table:
         for number, line in enumerate(table, start=1):
-            state = parse_line(line, number)
-            if state is not None:
+            state = parse_state(line, number)
+            if state is None:
+                continue
+            if state.index == 0:
                 states.append(state)
+            elif states and (states[-1].z, states[-1].a) == (state.z, state.a):
+                states[-1].isomers.append(state)
+            else:
+                raise NubaseError(f"NUBASE line {number}: an excited state without its ground"
+                                  f" state: {line.rstrip()!r}")
     return states

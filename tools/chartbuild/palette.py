@@ -20,17 +20,20 @@ class Colour:
 # which the viewer fades toward white instead: near-black tops with white labels. It is ramp 15
 # so that palette index 255, where the crosshair inverts the empty background pixel 0, is white.
 # The measured modes use full colours; their pale twins (the same hue mixed about half with
-# white) mark half-lives from systematics. Primordial radionuclides are white columns standing
-# out of the black line of the stable ones.
+# white) mark nuclides whose half-life is not measured (estimated, a limit, or none), which takes
+# in every nuclide never observed. Primordial radionuclides are white columns standing out of the
+# black line of the stable ones: a record has one colour ramp, all 15 carry a class, so a
+# primordial nuclide's mode could only show by giving up another class; its decay is in the
+# readout and the data file.
 COLOURS = (
     Colour(D.ColourClass(D.STABLE), 15, (0, 0, 0), "black: stable", "noir : stable"),
     Colour(D.ColourClass(D.PRIMORDIAL), 14, (63, 63, 63),
-           "white: primordial radionuclide (natural, decays)",
-           "blanc : radionucléide primordial (naturel, se désintègre)"),
+           "white: primordial radionuclide (in nature since the solar system formed, decays)",
+           "blanc : radionucléide primordial (dans la nature depuis la formation du système solaire)"),
     Colour(D.ColourClass(D.BETA_MINUS), 1, (16, 38, 63), "blue: beta-minus decay",
            "bleu : désintégration bêta moins"),
-    Colour(D.ColourClass(D.BETA_PLUS), 2, (63, 22, 22), "red: beta-plus decay or electron capture",
-           "rouge : bêta plus ou capture électronique"),
+    Colour(D.ColourClass(D.BETA_PLUS), 2, (63, 22, 22), "red: electron capture or beta-plus decay",
+           "rouge : capture électronique ou bêta plus"),
     Colour(D.ColourClass(D.ALPHA), 3, (63, 57, 8), "yellow: alpha decay",
            "jaune : désintégration alpha"),
     Colour(D.ColourClass(D.FISSION), 4, (14, 54, 18), "green: spontaneous fission",
@@ -39,20 +42,20 @@ COLOURS = (
            "orange : émission de protons"),
     Colour(D.ColourClass(D.NEUTRON), 6, (46, 26, 63), "violet: neutron emission",
            "violet : émission de neutrons"),
-    Colour(D.ColourClass(D.BETA_MINUS, True), 7, (38, 54, 63), "pale blue: beta-minus, half-life estimated",
-           "bleu pâle : bêta moins, période estimée"),
-    Colour(D.ColourClass(D.BETA_PLUS, True), 8, (63, 46, 46), "pale red: beta-plus/EC, half-life estimated",
-           "rouge pâle : bêta plus/CE, période estimée"),
-    Colour(D.ColourClass(D.ALPHA, True), 9, (63, 62, 42), "pale yellow: alpha, half-life estimated",
-           "jaune pâle : alpha, période estimée"),
-    Colour(D.ColourClass(D.FISSION, True), 10, (42, 60, 44), "pale green: fission, half-life estimated",
-           "vert pâle : fission, période estimée"),
-    Colour(D.ColourClass(D.PROTON, True), 11, (63, 49, 28), "pale orange: protons, half-life estimated",
-           "orange pâle : protons, période estimée"),
+    Colour(D.ColourClass(D.BETA_MINUS, True), 7, (38, 54, 63), "pale blue: beta-minus, half-life not measured",
+           "bleu pâle : bêta moins, période non mesurée"),
+    Colour(D.ColourClass(D.BETA_PLUS, True), 8, (63, 46, 46), "pale red: electron capture/beta-plus, half-life not measured",
+           "rouge pâle : capture électronique/bêta plus, période non mesurée"),
+    Colour(D.ColourClass(D.ALPHA, True), 9, (63, 62, 42), "pale yellow: alpha, half-life not measured",
+           "jaune pâle : alpha, période non mesurée"),
+    Colour(D.ColourClass(D.FISSION, True), 10, (42, 60, 44), "pale green: fission, half-life not measured",
+           "vert pâle : fission, période non mesurée"),
+    Colour(D.ColourClass(D.PROTON, True), 11, (63, 49, 28), "pale orange: protons, half-life not measured",
+           "orange pâle : protons, période non mesurée"),
     Colour(D.ColourClass(D.NEUTRON, True), 12, (57, 42, 63),
-           "pale violet: neutrons, half-life estimated", "violet pâle : neutrons, période estimée"),
-    Colour(D.ColourClass(D.UNKNOWN), 13, (40, 40, 40), "grey: no decay data",
-           "gris : aucune donnée de désintégration"),
+           "pale violet: neutrons, half-life not measured", "violet pâle : neutrons, période non mesurée"),
+    Colour(D.ColourClass(D.UNKNOWN), 13, (40, 40, 40), "grey: no decay mode given",
+           "gris : aucun mode de désintégration connu"),
 )
 
 COLOUR_OF_CLASS = {c.cls: c for c in COLOURS}

@@ -20,8 +20,8 @@ _SCRATCH = tempfile.TemporaryDirectory(prefix="chart-builder-tests-")
 # The ramps of the chart's colour classes, as the legend in the README lists them.
 LEGEND_RAMPS = {
     "stable": 15, "primordial": 14, "beta-": 1, "beta+/EC": 2, "alpha": 3, "SF": 4, "p": 5,
-    "n": 6, "beta- (systematics)": 7, "beta+/EC (systematics)": 8, "alpha (systematics)": 9,
-    "SF (systematics)": 10, "p (systematics)": 11, "n (systematics)": 12, "unknown": 13,
+    "n": 6, "beta- (not measured)": 7, "beta+/EC (not measured)": 8, "alpha (not measured)": 9,
+    "SF (not measured)": 10, "p (not measured)": 11, "n (not measured)": 12, "unknown": 13,
 }
 
 
@@ -76,13 +76,30 @@ def read_chart_file(path):
             "trailing": len(data) - link_base - 4 * n, "size": len(data)}
 
 
-def read_data_file(path):
-    """The data file as (header fields, list of record field lists), split by tabs alone."""
+def read_data_lines(path):
+    """Every line of the data file, split by tabs alone."""
     with open(path, "rb") as f:
         text = f.read().decode("utf-8")
     lines = text.split("\n")
     assert lines[-1] == "", "the file ends with a line end"
-    return lines[0].split("\t"), [line.split("\t") for line in lines[1:-1]]
+    return [line.split("\t") for line in lines[:-1]]
+
+
+def read_data_file(path):
+    """The data file as (the first header line's fields, the nuclide lines' field lists): as a
+    reader of the 14-field lines sees it, skipping the other header lines and the companion
+    lines."""
+    lines = read_data_lines(path)
+    return lines[0], [fields for fields in lines[1:] if len(fields) == 14 and fields[0].isdigit()]
+
+
+def read_companions(path):
+    """{(tag, N, Z): [field lists]} of the companion lines (=nuclide, =text, =isomer)."""
+    found = {}
+    for fields in read_data_lines(path):
+        if fields[0].startswith("="):
+            found.setdefault((fields[0], int(fields[1]), int(fields[2])), []).append(fields)
+    return found
 
 
 class BuiltChart:

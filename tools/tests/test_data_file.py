@@ -8,8 +8,11 @@ from chartbuild.data_file import data_path_for
 
 COLUMNS = ["#N", "Z", "symbol", "A", "name", "half-life", "unit", "uncertainty", "decay modes",
            "abundance", "colour", "height quantity", "height", "height unit"]
-# Besides printable ASCII, the file uses beta, alpha and the minus sign, and nothing else.
-NON_ASCII = {"\u03b2", "\u03b1", "\u2212"}
+# Besides printable ASCII, the file uses these, and nothing else: beta, alpha, epsilon, the minus
+# sign, the times sign, micro, and the superscript digits and minus of the powers of ten.
+NON_ASCII = set("\u03b2\u03b1\u03b5\u2212\u00d7\u00b5"
+                "\u2070\u00b9\u00b2\u00b3\u2074\u2075\u2076\u2077\u2078\u2079\u207b")
+COMPANION_FIELDS = {"=nuclide": 18, "=text": 15, "=isomer": 19}
 
 
 class DefaultDataFile(unittest.TestCase):
@@ -34,6 +37,40 @@ class DefaultDataFile(unittest.TestCase):
             self.assertEqual(row[4], f"{a}{row[2]}")
             self.assertEqual(support.LEGEND_RAMPS[row[10]], record[3], row[4])
 
+    def test_companion_lines_follow_their_nuclide_and_old_readers_skip_them(self):
+        lines = support.read_data_lines(os.path.join(os.path.dirname(self.path), "nuc.txt"))
+        headers = [fields for fields in lines if fields[0].startswith("#")]
+        self.assertEqual([h[0] for h in headers], ["#N", "#=nuclide", "#=text", "#=isomer"])
+        for h in headers[1:]:
+            self.assertEqual(len(h), COMPANION_FIELDS[h[0][1:]], h[0])
+        current, seen, isomers = None, [], 0
+        for fields in lines[len(headers):]:
+            if fields[0][0].isdigit():
+                self.assertEqual(len(fields), len(COLUMNS))
+                if current is not None:
+                    self.assertEqual(seen[:2], ["=nuclide", "=text"], current)
+                current, seen = (fields[0], fields[1]), []
+                continue
+            # a companion: its tag, never a number, never 14 fields, the nuclide's N and Z
+            self.assertIn(fields[0], COMPANION_FIELDS)
+            self.assertEqual(len(fields), COMPANION_FIELDS[fields[0]], fields[:5])
+            self.assertNotEqual(len(fields), len(COLUMNS))
+            self.assertEqual((fields[1], fields[2]), current, fields[:5])
+            seen.append(fields[0])
+            isomers += fields[0] == "=isomer"
+            for text in fields:
+                self.assertLessEqual(len(text.encode("utf-8")), 160, "a field the viewer keeps whole")
+        self.assertEqual(isomers, 2099, "every excited state of the table but the analogue states")
+
+    def test_the_example_reader_takes_the_nuclide_lines_alone(self):
+        import pick_nuclide
+        data = os.path.join(os.path.dirname(self.path), "nuc.txt")
+        for n, z in ((107, 73), (30, 26), (146, 92)):
+            with self.subTest(n=n, z=z):
+                fields = pick_nuclide.find_line(data, n, z)
+                self.assertEqual(len(fields), len(COLUMNS))
+                self.assertEqual((fields[0], fields[1]), (str(n), str(z)))
+
     def test_only_printable_text(self):
         with open(os.path.join(os.path.dirname(self.path), "nuc.txt"), "rb") as f:
             text = f.read().decode("utf-8")
@@ -53,9 +90,9 @@ class DefaultDataFile(unittest.TestCase):
                       "\u03b2\u2212 64.06(6) %; \u03b1 35.94(6) %; \u03b2\u2212\u03b1 ~0.014 %", "",
                       "beta-"),
             "104Sb": ("470", "ms", "130", "\u03b2+ ?; \u03b2+p <7 %; p <7 %; \u03b1 ?", "", "beta+/EC"),
-            "250Cm": ("8300#", "y", "", "SF ~74 %; \u03b1 ?; \u03b2\u2212 ?", "", "SF (systematics)"),
-            "18B": ("", "", "<26 ns", "n 100 %", "", "n"),
-            "3Li": ("p-unst", "", "", "p ?", "", "p"),
+            "250Cm": ("8300#", "y", "", "SF ~74 %; \u03b1 ?; \u03b2\u2212 ?", "", "SF (not measured)"),
+            "18B": ("", "", "<26 ns", "n 100 %", "", "n (not measured)"),
+            "3Li": ("p-unst", "", "", "p ?", "", "p (not measured)"),
             "232Th": ("14.0", "Gy", "0.1", "\u03b1 100 %; SF 1.1e-9(4) %; 24Ne+26Ne <2.78e-10 %; 2\u03b2\u2212 ?",
                       "99.98(2) %", "primordial"),
         }

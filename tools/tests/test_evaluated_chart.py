@@ -49,7 +49,18 @@ def family(key):
     raise AssertionError(f"decay key {key!r} of no family")
 
 
-def dominant(entries):
+YEAR_S = 365.2422 * 86400
+UNIT_S = dict(zip("ys zs as fs ps ns us ms s m h d".split(),
+                  [1e-24, 1e-21, 1e-18, 1e-15, 1e-12, 1e-9, 1e-6, 1e-3, 1, 60, 3600, 86400]))
+UNIT_S.update({u: YEAR_S * 10 ** (3 * k) for k, u in enumerate("y ky My Gy Ty Py Ey Zy Yy".split())})
+
+
+def seconds(half_life, unit):
+    number = half_life.strip("<>~#")
+    return float(number) * UNIT_S[unit] if number and unit in UNIT_S else None
+
+
+def dominant(entries, half_life_s):
     order, stated, floor = [], {}, {}
     for key, number in entries:
         f = family(key)
@@ -63,11 +74,12 @@ def dominant(entries):
     rest = [f for f in order if f not in stated]
     share = max(0.0, 100.0 - sum(stated.values())) / len(rest) if rest else 0.0
     value = {f: max(stated.get(f, share), floor.get(f, 0.0)) for f in order}
-    best = order[0]
-    for f in order[1:]:
-        if value[f] > value[best]:
-            best = f
-    return best
+    top = max(value.values())
+    tied = [f for f in order if value[f] == top]
+    # No beta decay is faster than 35Na's 1.5 ms: a faster nuclide's tie goes to the other mode.
+    if len(tied) > 1 and half_life_s is not None and half_life_s < 1.5e-3:
+        tied = [f for f in tied if f not in ("beta-", "beta+/EC")] or tied
+    return tied[0]
 
 
 def independent_classes():
@@ -76,34 +88,37 @@ def independent_classes():
     for line in ground_state_lines():
         a, z = int(line[0:3]), int(line[4:7])
         excess = float(line[18:31].strip().rstrip("#"))
-        half_life = line[69:78].strip()
+        half_life, unit = line[69:78].strip(), line[78:80].strip()
         entries = [e for e in decay_entries(line[119:]) if e[0] != "IS"]
         natural = re.search(r"(^|;)\s*IS=", line[119:]) is not None
-        rows.append((a, z, excess, half_life, entries, natural))
+        observed = line[114:118].strip() != ""
+        rows.append((a, z, excess, half_life, unit, entries, natural, observed))
     excess = {(a, z): e for a, z, e, *_ in rows}
     classes = {}
-    for a, z, own, half_life, entries, natural in rows:
-        systematics = " (systematics)" if "#" in half_life else ""
+    for a, z, own, half_life, unit, entries, natural, observed in rows:
         plain = half_life.rstrip("#")
+        measured = plain not in ("", "p-unst") and "#" not in half_life and plain[0] not in "<>"
+        pale = " (not measured)" if not measured or not observed else ""
+        life = seconds(half_life, unit) if plain not in ("stbl", "p-unst") else None
         if plain == "stbl":
             name = "stable"
-        elif natural:
+        elif natural and life is not None and life > 1e8 * YEAR_S:
             name = "primordial"
         elif plain == "p-unst":
             particles = [family(k) for k, _ in entries if family(k) in ("p", "n")]
             if particles:
-                name = particles[0] + systematics
+                name = particles[0] + pale
             else:
                 sep = {}
                 if (a - 1, z) in excess:
                     sep["n"] = excess[(a - 1, z)] + excess[(1, 0)] - own
                 if (a - 1, z - 1) in excess:
                     sep["p"] = excess[(a - 1, z - 1)] + excess[(1, 1)] - own
-                name = min(sep, key=sep.get) + systematics if sep else "unknown"
-        elif not entries or (not plain and all(n is None for _, n in entries)):
+                name = min(sep, key=sep.get) + pale if sep else "unknown"
+        elif not entries:
             name = "unknown"
         else:
-            name = dominant(entries) + systematics
+            name = dominant(entries, life) + pale
         classes[(a - z, z)] = name
     return classes
 
@@ -152,13 +167,23 @@ class DefaultChart(unittest.TestCase):
             ("natural chain, beta- 64 %, alpha 36 %", "212Bi", 129, 83, "beta-"),
             ("natural chain, beta- 98 %", "213Bi", 130, 83, "beta-"),
             ("mostly fission", "254Cf", 156, 98, "SF"),
-            ("mostly fission, half-life from systematics", "250Cm", 154, 96, "SF (systematics)"),
+            ("mostly fission, half-life from systematics", "250Cm", 154, 96, "SF (not measured)"),
             ("alpha 99.8 %, fission 0.2 %", "257Fm", 157, 100, "alpha"),
             ("primordial, alpha", "238U", 146, 92, "primordial"),
             ("primordial, beta- and EC", "40K", 21, 19, "primordial"),
             ("primordial, 2e19 years", "209Bi", 126, 83, "primordial"),
             ("primordial, never seen decaying", "184Os", 108, 76, "primordial"),
-            ("no decay data", "12Li", 9, 3, "unknown"),
+            ("primordial, 704 My", "235U", 143, 92, "primordial"),
+            ("primordial", "232Th", 142, 90, "primordial"),
+            ("natural, a daughter of 238U, 75 ky", "230Th", 140, 90, "alpha"),
+            ("natural, a daughter of 238U, 246 ky", "234U", 142, 92, "alpha"),
+            ("natural, a daughter of 235U, 33 ky", "231Pa", 140, 91, "alpha"),
+            ("57 us: too fast for a beta decay", "249No", 147, 102, "alpha"),
+            ("EC 85 %, its isomer natural", "180Ta", 107, 73, "beta+/EC"),
+            ("a neutron emitter without a half-life", "12Li", 9, 3, "n (not measured)"),
+            ("a proton emitter never observed, <35 ns", "21Al", 8, 13, "p (not measured)"),
+            ("a proton emitter, ~40 ns", "68Br", 33, 35, "p (not measured)"),
+            ("never observed", "28O", 20, 8, "n (not measured)"),
             ("proton emitter", "109I", 56, 53, "p"),
             ("bound beta- emitter beyond its neighbours", "31Ne", 21, 10, "beta-"),
             ("neutron emitter", "5He", 3, 2, "n"),
@@ -177,8 +202,43 @@ class DefaultChart(unittest.TestCase):
         for ramp in self.ramp_of.values():
             counts[self.class_of_ramp[ramp]] = counts.get(self.class_of_ramp[ramp], 0) + 1
         self.assertEqual(counts["stable"], 253)
-        self.assertEqual(counts["primordial"], 35)
+        self.assertEqual(counts["primordial"], 32)
+        self.assertEqual(counts.get("unknown", 0), 0, "every nuclide has a decay mode or is stable")
         self.assertEqual(max(z for _, z in self.ramp_of), 118)
+
+    def test_the_primordial_nuclides(self):
+        names = {(int(r[0]), int(r[1])): r[4] for r in self.rows}
+        primordial = sorted(names[nz] for nz, name in independent_classes().items()
+                            if name == "primordial")
+        self.assertEqual(primordial, sorted(
+            "40K 48Ca 50V 76Ge 82Se 87Rb 96Zr 100Mo 113Cd 115In 116Cd 128Te 130Te 136Xe 138La"
+            " 144Nd 147Sm 148Sm 150Nd 151Eu 152Gd 174Hf 176Lu 180W 184Os 186Os 187Re 190Pt"
+            " 209Bi 232Th 235U 238U".split()))
+
+    def test_no_beta_decay_is_faster_than_the_tie_rule_says(self):
+        # The shortest measured half-life of a nuclide stated to decay at least half by one beta
+        # decay: the limit below which a tie cannot go to a beta mode.
+        fastest = []
+        for line in ground_state_lines():
+            half_life, unit = line[69:78].strip(), line[78:80].strip()
+            if not half_life or half_life[0] in "<>~" or "#" in half_life or unit not in UNIT_S:
+                continue
+            for key, number in decay_entries(line[119:]):
+                if key in ("B-", "B+", "EC") and number is not None and number >= 50 and \
+                        re.search(rf"(^|;)\s*{re.escape(key)}\s*=", line[119:]):
+                    fastest.append((seconds(half_life, unit), line[11:16].strip()))
+        self.assertEqual(min(fastest), (1.5e-3, "35Na"))
+        from chartbuild.decay import FASTEST_BETA_S
+        self.assertEqual(FASTEST_BETA_S, 1.5e-3)
+
+    def test_never_observed_nuclides_are_pale(self):
+        observed = {}
+        for line in ground_state_lines():
+            observed[(int(line[0:3]) - int(line[4:7]), int(line[4:7]))] = line[114:118].strip() != ""
+        never = [nz for nz, seen in observed.items() if not seen]
+        self.assertEqual(len(never), 218)
+        drawn = {self.class_of_ramp[self.ramp_of[nz]] for nz in never}
+        self.assertTrue(all(name.endswith("(not measured)") for name in drawn), drawn)
 
 
 if __name__ == "__main__":

@@ -124,10 +124,23 @@ class Fixture(unittest.TestCase):
         self.by_name = {s.name: s for s in self.states}
         self.masses = MassTable(self.states)
 
-    def test_ground_states_only(self):
+    def test_ground_states_with_their_excited_states(self):
         lines = [l for l in fixture_lines() if not l.startswith("#")]
-        self.assertEqual(len(self.states), len(lines) - 2, "the Co-60 isomer and the Be-8 level")
+        self.assertEqual(len(self.states), len(lines) - 4,
+                         "the Co-60 isomer, the Be-8 level, two Ta-180 isomers")
         self.assertNotIn("60Com", self.by_name)
+        ta = self.by_name["180Ta"]
+        self.assertEqual([(i.label, i.index, i.excitation_kev, i.spin_parity, i.discovery_year)
+                          for i in ta.isomers],
+                         [("180mTa", 1, 75.3, "9-", 1940), ("180m2Ta", 2, 1452.39, "15-", 1996)])
+        natural = ta.isomers[0]
+        self.assertTrue(natural.stable)
+        self.assertEqual((natural.abundance.value, natural.symbol, natural.n), ("0.01201", "Ta", 107))
+        self.assertEqual([i.label for i in self.by_name["60Co"].isomers], ["60mCo"])
+        self.assertEqual((ta.spin_parity, ta.discovery_year, ta.mass_text, ta.mass_uncertainty_text),
+                         ("1+", 1938, "-48933.6", "2.1"))
+        self.assertIsNone(self.by_name["21Al"].discovery_year)
+        self.assertFalse(self.by_name["21Al"].observed)
         self.assertEqual(len(self.by_name), len(self.states))
         fe = self.by_name["56Fe"]
         self.assertEqual((fe.z, fe.a, fe.n, fe.symbol), (26, 56, 30, "Fe"))
@@ -139,35 +152,52 @@ class Fixture(unittest.TestCase):
 
     def test_colour_classes(self):
         expected = {
-            # stable, and natural nuclides that decay, however slowly
+            # stable, and natural nuclides older than the solar system
             "1H": D.STABLE, "56Fe": D.STABLE, "76Ge": D.PRIMORDIAL, "128Te": D.PRIMORDIAL,
             "40K": D.PRIMORDIAL, "238U": D.PRIMORDIAL, "209Bi": D.PRIMORDIAL,
+            "144Nd": D.PRIMORDIAL, "152Gd": D.PRIMORDIAL, "180W": D.PRIMORDIAL,
+            # natural, but only as a daughter in a decay chain: 75 ky
+            "230Th": D.ALPHA,
             # one mode, or the dominant one among several
             "1n": D.BETA_MINUS, "60Co": D.BETA_MINUS, "22Na": D.BETA_PLUS, "54Mn": D.BETA_PLUS,
             "210Po": D.ALPHA, "254Cf": D.FISSION, "5He": D.NEUTRON, "109I": D.PROTON,
             "64Cu": D.BETA_PLUS, "152Eu": D.BETA_PLUS, "212Bi": D.BETA_MINUS, "45Fe": D.PROTON,
-            "147Tm": D.BETA_PLUS, "223Ra": D.ALPHA, "24Ne": D.BETA_MINUS,
-            # "?" intensities share the rest; a tie goes to the mode listed first
+            "147Tm": D.BETA_PLUS, "223Ra": D.ALPHA, "24Ne": D.BETA_MINUS, "180Ta": D.BETA_PLUS,
+            # "?" intensities share the rest; a tie goes to the mode listed first...
             "104Sb": D.BETA_PLUS, "151Lu": D.PROTON, "229Pu": D.ALPHA,
+            # ...unless the half-life is shorter than any beta decay: 57 us
+            "249No": D.ALPHA,
             # particle-unstable: the listed particle, else the smaller separation energy
             "3Li": D.PROTON, "6B": D.PROTON, "4H": D.NEUTRON, "5Li": D.PROTON,
-            # a stated intensity without a half-life value still gives the mode
-            "18B": D.NEUTRON,
-            # no decay data: no half-life and nothing stated, or an empty decay field
-            "12Li": D.UNKNOWN, "13F": D.UNKNOWN, "290Fl": D.UNKNOWN, "101Sn": D.UNKNOWN,
+            # a mode without a half-life still gives the mode
+            "18B": D.NEUTRON, "12Li": D.NEUTRON, "13F": D.PROTON, "290Fl": D.ALPHA,
+            # no decay data: an empty decay field
+            "101Sn": D.UNKNOWN,
         }
         for name, kind in expected.items():
             with self.subTest(name):
                 self.assertEqual(D.colour_class(self.by_name[name], self.masses.excess).kind, kind)
 
-    def test_systematics_twins(self):
-        cases = {"10He": (D.NEUTRON, True), "21Al": (D.PROTON, True), "103Kr": (D.BETA_MINUS, True),
-                 "250Cm": (D.FISSION, True), "90Pd": (D.BETA_PLUS, True), "26O": (D.NEUTRON, False),
-                 "293Lv": (D.ALPHA, False), "290Fl": (D.UNKNOWN, False)}
-        for name, (kind, systematics) in cases.items():
+    def test_pale_twins(self):
+        cases = {  # name: (kind, pale), with what makes it pale
+            "10He": (D.NEUTRON, True),          # half-life from systematics
+            "21Al": (D.PROTON, True),           # p-unst#, never observed
+            "103Kr": (D.BETA_MINUS, True),      # a limit from systematics
+            "250Cm": (D.FISSION, True),         # 8300# y
+            "90Pd": (D.BETA_PLUS, True),        # 10# ms
+            "26O": (D.NEUTRON, True),           # only a limit, <4.5 ps
+            "18B": (D.NEUTRON, True),           # only a limit in the uncertainty column
+            "12Li": (D.NEUTRON, True),          # no half-life at all
+            "3Li": (D.PROTON, True),            # p-unst
+            "290Fl": (D.ALPHA, True),           # never observed, no half-life
+            "293Lv": (D.ALPHA, False),          # ~60 ms: measured
+            "38Cl": (D.BETA_MINUS, False),
+            "101Sn": (D.UNKNOWN, False),
+        }
+        for name, (kind, pale) in cases.items():
             with self.subTest(name):
                 got = D.colour_class(self.by_name[name], self.masses.excess)
-                self.assertEqual((got.kind, got.systematics), (kind, systematics))
+                self.assertEqual((got.kind, got.pale), (kind, pale))
 
     def test_half_life_heights(self):
         tall = {name: half_life_tallness(s) for name, s in self.by_name.items()}
