@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the nuclide chart file (nuc.bin) for the nuclide3d viewer, and its nuclide data file
-(nuc.txt), from the NUBASE2020 evaluation. Needs Python's standard library only."""
+"""Writes the nuclide chart file (nuc.bin) for the nuclide3d viewer, its nuclide data file (nuc.txt)
+and its set index (nuc.set), from the NUBASE2020 evaluation; with --set, the whole set of charts
+of every height and colouring. Needs Python's standard library only."""
 
 import argparse
 import os
@@ -12,13 +13,19 @@ sys.path.insert(0, TOOLS_DIR)
 
 from chartbuild import decay as D                                       # noqa: E402
 from chartbuild import palette as P                                     # noqa: E402
+from chartbuild import heights as H                                     # noqa: E402
 from chartbuild.assemble import Column, Geometry, build_chart           # noqa: E402
 from chartbuild.camera import View, fit_view                            # noqa: E402
 from chartbuild.chart_file import (MAX_PROJECTION_SHIFT, MAX_RECORDS, ChartError,  # noqa: E402
                                    encode_chart, write_file_atomically)
-from chartbuild.data_file import companions, data_path_for, encode_data, record  # noqa: E402
-from chartbuild.heights import (LOG_T_STABLE_GAP, QUANTITIES, MassTable,  # noqa: E402
-                                quantity_value, tallness)
+from chartbuild.chart_set import (ColouringEntry, HeightEntry, SetError,  # noqa: E402
+                                  encode_index, height_levels, index_lines, member_path,
+                                  set_path_for)
+from chartbuild.colourings import COLOURINGS                            # noqa: E402
+from chartbuild.colourings import SET_ORDER as COLOURING_ORDER          # noqa: E402
+from chartbuild.data_file import (companions, data_path_for, encode_data,  # noqa: E402
+                                  heights_field, record)
+from chartbuild.heights import QUANTITIES, MassTable                    # noqa: E402
 from chartbuild.nubase import NubaseError, read_nubase                  # noqa: E402
 from chartbuild.presentation import outlives                            # noqa: E402
 
@@ -32,6 +39,7 @@ CELL_WIDTH = 9           # one unit narrower than the step: a thin dark seam bet
 CELL_DEPTH = 9
 PROJECTION_SHIFT = 8     # focal length of 256 pixels
 DEFAULT_HEIGHT = "valley"
+DEFAULT_COLOURING = "decay"
 
 # Default view: the camera stands beyond the light end of the chart and looks along the valley of
 # stability toward the heavy nuclides, 32 degrees down (yaw 160 turns it 56 degrees from +Z toward
@@ -51,9 +59,18 @@ def palette_text():
 
 def heights_text():
     return "\n".join(textwrap.fill(
-        f"{q.name}: {q.description} ({q.symbol}" + (f" in {q.unit}" if q.unit else "")
-        + f"; {q.scale:g} units of height per" + (f" {q.unit})" if q.unit else " decade)"),
-        width=92, initial_indent="  ", subsequent_indent="      ") for q in QUANTITIES.values())
+        f"{q.name}: {q.title} ({q.symbol}" + (f" in {q.unit}" if q.unit else "")
+        + f"; {q.scale:g} units of height per" + (f" {q.unit}" if q.unit else " decade")
+        + f", drawn from {q.low:g} to {q.high:g}): {q.description}. {q.reading}."
+        + (f" Sunk where {q.missing}." if q.missing else ""),
+        width=92, initial_indent="  ", subsequent_indent="      ")
+        for q in (QUANTITIES[key] for key in H.SET_ORDER))
+
+
+def colourings_text():
+    return "\n".join(textwrap.fill(f"{c.name}: {c.title}: {c.description}", width=92,
+                                    initial_indent="  ", subsequent_indent="      ")
+                      for c in (COLOURINGS[key] for key in COLOURING_ORDER))
 
 
 EPILOG = f"""\
@@ -66,10 +83,17 @@ each column to its N+1 and Z+1 neighbours. A larger quantity stands higher.
 Colours (the legend of the chart; base colours in VGA units 0..63):
 {palette_text()}
 
-Heights (--height):
+Heights (--height), in the order of the set:
 {heights_text()}
-The half-life heights put stable nuclides {LOG_T_STABLE_GAP:g} decades above the longest half-life drawn and
-nuclides with no half-life on the floor, below the shortest-lived.
+A column whose quantity cannot be computed is sunk {H.SUNK_DEPTH} units below the lowest value.
+
+Colourings (--colouring), in the order of the set:
+{colourings_text()}
+
+The set index: beside the chart, under its name with .set (nuc.set for nuc.bin): the heights and
+colourings with their legends and the chart file of each combination; with --set every
+combination is written beside the chart (nuc-sn-decay.bin, ...), else the index names the one
+chart written. Its format is in {README}.
 
 The data file: beside the chart, under its name with .txt (nuc.txt for nuc.bin), one
 tab-separated line per column; its format is in {README}.
@@ -93,6 +117,11 @@ def parse_arguments(argv):
                         " tools/nubase2020)")
     parser.add_argument("--height", choices=list(QUANTITIES), default=DEFAULT_HEIGHT,
                         help="quantity drawn as height (default: %(default)s)")
+    parser.add_argument("--colouring", choices=list(COLOURING_ORDER), default=DEFAULT_COLOURING,
+                        help="what the colours show (default: %(default)s)")
+    parser.add_argument("--set", action="store_true",
+                        help="write the whole set: a chart for every height with every colouring"
+                        " beside the chart, all listed in its index")
     parser.add_argument("--height-scale", type=float, metavar="UNITS",
                         help="world units of height per unit of the quantity; defaults: "
                         + ", ".join(f"{q.name} {q.scale:g}" for q in QUANTITIES.values()))
@@ -123,28 +152,22 @@ def parse_arguments(argv):
     return parser.parse_args(argv)
 
 
-def nuclides(states, quantity_name, masses):
-    """(state, colour class, column, height value) of every ground state that has the height
-    quantity."""
+def classify(states, table):
+    """(state, colour class) of every ground state."""
     out = []
     for state in states:
         try:
-            cls = D.colour_class(state, masses.excess)
+            out.append((state, D.colour_class(state, table.excess)))
         except D.DecayError as error:
             raise NubaseError(f"{state.name}: {error}") from None
-        drawn = tallness(quantity_name, state, masses)
-        if drawn is None:
-            continue
-        out.append((state, cls, Column(z=state.z, a=state.a, ramp=P.RAMP_OF_CLASS[cls],
-                                       tallness=drawn), quantity_value(quantity_name, state, masses)))
     return out
 
 
-def report(drawn, table, flagged):
+def report(classified, table, flagged):
     """The figures of the chart the READMEs quote, one line each."""
-    states = [state for state, _, _, _ in drawn]
+    states = [state for state, _ in classified]
     never = sum(1 for s in states if not s.observed)
-    pale = [(s, cls) for s, cls, _, _ in drawn if cls.pale]
+    pale = [(s, cls) for s, cls in classified if cls.pale]
     excited = [(s, i) for s in states for i in s.isomers]
     longer = sum(1 for s, i in excited if outlives(i, s))
     estimated = sorted({s.a for s in states if table.masses.floor(s.a).from_fit})
@@ -168,50 +191,117 @@ def report(drawn, table, flagged):
     return lines
 
 
+def set_report(heights, colourings, sizes, index_size):
+    """The figures of the set: each height's scale, cap and levels, each colouring's columns per
+    ramp, and the files' sizes."""
+    lines = [f"  set: {len(sizes)} charts, {sum(sizes)} bytes in all; index {index_size} bytes"]
+    for h in heights:
+        q = h.quantity
+        levels = ", ".join(f"{level.word} {level.count} at {level.height}"
+                           for level in h.levels if level.count is not None)
+        lines.append(f"  height {q.name}: {q.symbol} [{q.unit or 'decades'}], {h.scale:g} per unit,"
+                     f" sign {q.sign:+d}, cap {q.low:g}..{q.high:g}; {levels or 'no marks'}")
+    for c in colourings:
+        counts = ", ".join(f"ramp {s.ramp} {c.counts.get(s.ramp, 0)}" for s in c.colouring.swatches)
+        lines.append(f"  colouring {c.colouring.name}: {counts}")
+    return lines
+
+
 def main(argv=None):
     args = parse_arguments(sys.argv[1:] if argv is None else argv)
-    quantity = QUANTITIES[args.height]
+    main_key = (args.height, args.colouring)
+    height_keys = H.SET_ORDER if args.set else (args.height,)
+    colouring_keys = COLOURING_ORDER if args.set else (args.colouring,)
     try:
-        data_path = data_path_for(args.output)
+        data_path, index_path = data_path_for(args.output), set_path_for(args.output)
         states = read_nubase(args.nubase)
         table = MassTable(states)
-        drawn = nuclides(states, args.height, table)
-        geometry = Geometry(cell=args.cell, cell_width=args.cell_width, cell_depth=args.cell_depth,
-                            height_scale=args.height_scale or quantity.scale,
-                            projection_shift=args.projection_shift)
+        classified = classify(states, table)
+        # Every quantity once per column, for the data file's =heights line and the charts.
+        drawn = {key: [H.draw(QUANTITIES[key], s, table) for s in states] for key in H.SET_ORDER}
+        scales = {key: QUANTITIES[key].scale for key in height_keys}
+        if args.height_scale:
+            scales[args.height] = args.height_scale
+        for key in height_keys:
+            if scales[key] != QUANTITIES[key].scale:
+                drawn[key] = [H.draw(QUANTITIES[key], s, table, scales[key]) for s in states]
+        ramps = {key: [COLOURINGS[key].classify(s, cls) for s, cls in classified]
+                 for key in colouring_keys}
+
+        def chart_of(height_key, colouring_key, view):
+            columns = [Column(z=s.z, a=s.a, ramp=ramp, tallness=d.tallness) for s, ramp, d
+                       in zip(states, ramps[colouring_key], drawn[height_key])]
+            geometry = Geometry(cell=args.cell, cell_width=args.cell_width,
+                                cell_depth=args.cell_depth, height_scale=scales[height_key],
+                                projection_shift=args.projection_shift)
+            return build_chart(columns, geometry, view,
+                               COLOURINGS[colouring_key].ramp_table())
+
         view = View(args.view_x, args.view_z, args.view_y, args.view_pitch, args.view_yaw)
-        columns = [column for _, _, column, _ in drawn]
-        chart = build_chart(columns, geometry, view)
+        chart = chart_of(*main_key, view)
         if args.fit_view:
             view, _ = fit_view(chart, args.view_pitch, args.view_yaw)
-            chart = build_chart(columns, geometry, view)
+            chart = chart_of(*main_key, view)
+        # Every chart of the set shares the main chart's view: a switch leaves the camera alone.
+        paths = {combination: args.output if combination == main_key
+                 else member_path(args.output, *combination)
+                 for combination in ((h, c) for h in height_keys for c in colouring_keys)}
+        charts = {combination: encode_chart(chart if combination == main_key
+                                            else chart_of(*combination, view))
+                  for combination in paths}
+
         symbols = {state.symbol: state.z for state in states}
         rows, flagged = [], []
-        for state, cls, _, value in sorted(drawn, key=lambda d: (d[0].z, d[0].n)):
-            rows.append(record(state, cls.name, quantity, value))
-            extra, found = companions(state, cls, table.masses, symbols)
+        quantity = QUANTITIES[args.height]
+        order = sorted(range(len(states)), key=lambda i: (states[i].z, states[i].n))
+        class_of = [cls for _, cls in classified]
+        for i in order:
+            state = states[i]
+            rows.append(record(state, class_of[i].name, quantity, drawn[args.height][i].value))
+            extra, found = companions(state, class_of[i], table.masses, symbols,
+                                      {key: drawn[key][i] for key in H.SET_ORDER})
             rows += extra
             flagged += found
-        # Both files are checked and laid out before either is written.
-        chart_bytes, data_bytes = encode_chart(chart), encode_data(rows)
-        write_file_atomically(args.output, chart_bytes)
+        on_floor = sum(1 for d in drawn["valley"] if d.value is not None and d.value.number == 0)
+        heights = [HeightEntry(QUANTITIES[key], scales[key], heights_field(key),
+                               height_levels(QUANTITIES[key], scales[key], drawn[key],
+                                             on_floor if key == "valley" else None))
+                   for key in height_keys]
+        colourings = []
+        for key in colouring_keys:
+            counts = {}
+            for ramp in ramps[key]:
+                counts[ramp] = counts.get(ramp, 0) + 1
+            colourings.append(ColouringEntry(COLOURINGS[key], counts))
+        index = encode_index(index_lines(heights, colourings,
+                                         {c: os.path.basename(p) for c, p in paths.items()}))
+        data_bytes = encode_data(rows)
+        # Everything is checked and laid out before the first file is written; the index goes
+        # last, so it never names a chart that is not there.
+        for combination, path in paths.items():
+            write_file_atomically(path, charts[combination])
         write_file_atomically(data_path, data_bytes)
-    except (ChartError, NubaseError, OSError, ValueError) as error:
+        write_file_atomically(index_path, index)
+    except (ChartError, NubaseError, SetError, OSError, ValueError) as error:
         print(f"build_chart.py: error: {error}", file=sys.stderr)
         return 1
     if not args.quiet:
-        heights = [e[1] for e in chart.entries]
+        heights_drawn = [e[1] for e in chart.entries]
         counts = {}
-        for _, cls, _, _ in drawn:
+        for _, cls in classified:
             counts[cls.name] = counts.get(cls.name, 0) + 1
         classes = ", ".join(f"{c.cls.name} {counts[c.cls.name]}" for c in P.COLOURS
                             if c.cls.name in counts)
         h = chart.header
-        print(f"{args.output}: {len(chart.entries)} nuclides, {len(chart_bytes)} bytes; height {args.height},"
-              f" {min(heights)}..{max(heights)}; {classes}; default view x={h.default_x}"
-              f" z={h.default_z} y={h.default_y} pitch={h.default_pitch} yaw={h.default_yaw};"
+        print(f"{args.output}: {len(chart.entries)} nuclides, {len(charts[main_key])} bytes;"
+              f" height {args.height}, {min(heights_drawn)}..{max(heights_drawn)}; {classes};"
+              f" default view x={h.default_x} z={h.default_z} y={h.default_y}"
+              f" pitch={h.default_pitch} yaw={h.default_yaw};"
               f" data file {data_path}, {len(data_bytes)} bytes")
-        for line in report(drawn, table, flagged):
+        for line in report(classified, table, flagged):
+            print(line)
+        for line in set_report(heights, colourings, [len(b) for b in charts.values()],
+                               len(index)):
             print(line)
     return 0
 

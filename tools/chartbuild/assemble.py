@@ -32,10 +32,11 @@ def height_of(tallness, scale):
     return -int(round(tallness * scale))
 
 
-def build_chart(columns, geometry, view):
+def build_chart(columns, geometry, view, ramps=None):
     """A Chart with one record per column, ordered by Z then N, linked to its +N and +Z neighbours.
 
-    `view` gives the default view: attributes x, z, y, pitch, yaw.
+    `view` gives the default view: attributes x, z, y, pitch, yaw; `ramps` the ramp table (by
+    default the decay colouring's).
     """
     ordered = sorted(columns, key=lambda c: (c.z, c.n))
     index = {}
@@ -54,4 +55,5 @@ def build_chart(columns, geometry, view):
                          cell_depth=g.cell_depth, projection_shift=g.projection_shift,
                          default_x=view.x, default_z=view.z, default_y=view.y,
                          default_pitch=view.pitch, default_yaw=view.yaw)
-    return Chart(header=header, ramps=P.ramp_table(), entries=entries, links=links)
+    return Chart(header=header, ramps=P.ramp_table() if ramps is None else ramps, entries=entries,
+                 links=links)

@@ -4,6 +4,7 @@ each followed by its companion lines: the nuclide's further values, its text, an
 import os
 import re
 
+from . import heights as H
 from . import presentation as P
 
 
@@ -17,7 +18,7 @@ FIELD_SEPARATOR = "\t"
 
 # Companion lines: their first field is a tag, never a number, and none has 14 fields, so a reader
 # that takes lines of exactly 14 fields whose first field is N skips them.
-VALUES_TAG, TEXT_TAG, ISOMER_TAG = "=nuclide", "=text", "=isomer"
+VALUES_TAG, TEXT_TAG, HEIGHTS_TAG, ISOMER_TAG = "=nuclide", "=text", "=heights", "=isomer"
 VALUES_COLUMNS = ("N", "Z", "spin and parity", "mass excess", "its uncertainty", "discovery year",
                   "S(n)", "its uncertainty", "S(p)", "its uncertainty", "Q(alpha)",
                   "its uncertainty", "Q(beta-)", "its uncertainty", "Q(EC)", "its uncertainty",
@@ -25,6 +26,9 @@ VALUES_COLUMNS = ("N", "Z", "spin and parity", "mass excess", "its uncertainty",
 TEXT_COLUMNS = ("N", "Z", "name", "colour class", "half-life", "decay modes", "abundance",
                 "spin and parity", "mass excess", "discovery", "separation energies", "Q-values",
                 "notes", "isomers")
+# The =heights line: the value of every height quantity of the chart set, in the set's order, in
+# the quantity's unit, then the marks of the columns that do not stand at their value.
+HEIGHTS_COLUMNS = ("N", "Z") + tuple(H.QUANTITIES[key].symbol for key in H.SET_ORDER) + ("marks",)
 ISOMER_COLUMNS = ("N", "Z", "state", "name", "excitation", "its uncertainty", "half-life", "unit",
                   "uncertainty", "spin and parity", "discovery year", "decay modes", "flags",
                   "excitation text", "half-life text", "decay modes text", "spin and parity text",
@@ -73,9 +77,22 @@ def _energy_fields(energy):
     return (value, f"{energy.uncertainty:.3f}")
 
 
-def companions(state, cls, masses, symbols):
-    """The companion lines of a ground state (its values, its text, one line per isomer), and
-    (name, reason) of each mode of the state or its isomers found contradicted."""
+def heights_field(key):
+    """The field of a quantity's value in the =heights line, counting the tag as 1."""
+    return 4 + H.SET_ORDER.index(key)
+
+
+def heights_line(state, drawn):
+    """The =heights line of a ground state; `drawn` maps each quantity's key to its Drawn."""
+    values = [H.value_text(H.QUANTITIES[key], drawn[key].value) for key in H.SET_ORDER]
+    marks = " ".join(f"{key}:{drawn[key].mark}" for key in H.SET_ORDER if drawn[key].mark)
+    return (HEIGHTS_TAG, str(state.n), str(state.z), *values, marks)
+
+
+def companions(state, cls, masses, symbols, drawn=None):
+    """The companion lines of a ground state (its values, its text, its heights when `drawn`
+    maps every quantity to its Drawn, one line per isomer), and (name, reason) of each mode of
+    the state or its isomers found contradicted."""
     n, z = str(state.n), str(state.z)
     flags, texts, contradictions = P.describe_ground_state(state, cls, masses, symbols)
     flagged = [(state.name, c.reason) for c in contradictions]
@@ -87,6 +104,8 @@ def companions(state, cls, masses, symbols):
         values += _energy_fields(energy)
     values.append(" ".join(flags))
     lines = [tuple(values), (TEXT_TAG, n, z, *texts)]
+    if drawn is not None:
+        lines.append(heights_line(state, drawn))
     for isomer in state.isomers:
         i_flags, i_texts, i_contradictions = P.describe_isomer(isomer, state, masses, symbols)
         flagged += [(isomer.label, c.reason) for c in i_contradictions]
@@ -136,7 +155,7 @@ def header_lines():
     return [HEADER_MARK + FIELD_SEPARATOR.join(COLUMNS) + FIELD_SEPARATOR + SOURCE] + [
         HEADER_MARK + FIELD_SEPARATOR.join((tag,) + columns)
         for tag, columns in ((VALUES_TAG, VALUES_COLUMNS), (TEXT_TAG, TEXT_COLUMNS),
-                             (ISOMER_TAG, ISOMER_COLUMNS))]
+                             (HEIGHTS_TAG, HEIGHTS_COLUMNS), (ISOMER_TAG, ISOMER_COLUMNS))]
 
 
 def encode_data(rows):

@@ -140,17 +140,14 @@ class CommandLine(unittest.TestCase):
 
     def test_other_heights_and_fitted_view(self):
         _, valley, _ = support.BuiltChart.get()
-        for quantity, complete in (("binding", True), ("half-life", True), ("mass-excess", True),
-                                   ("s2n", False)):
+        for quantity in ("binding", "half-life", "mass-excess", "s2n"):
             with self.subTest(quantity):
                 _, chart, _ = support.BuiltChart.get("--height", quantity, "--fit-view")
                 heights = [r[1] for r in chart["records"]]
                 self.assertGreater(max(heights) - min(heights), 200)
                 self.assertTrue(all(-400 <= h <= 400 for h in heights))
-                if complete:
-                    self.assertEqual(len(chart["records"]), len(valley["records"]))
-                else:
-                    self.assertLess(len(chart["records"]), len(valley["records"]))
+                self.assertEqual([(r[0], r[2]) for r in chart["records"]],
+                                 [(r[0], r[2]) for r in valley["records"]], "every column, one grid")
 
     def test_options_that_cannot_work(self):
         directory = support.scratch_dir()

@@ -12,7 +12,7 @@ COLUMNS = ["#N", "Z", "symbol", "A", "name", "half-life", "unit", "uncertainty",
 # sign, the times sign, micro, and the superscript digits and minus of the powers of ten.
 NON_ASCII = set("\u03b2\u03b1\u03b5\u2212\u00d7\u00b5"
                 "\u2070\u00b9\u00b2\u00b3\u2074\u2075\u2076\u2077\u2078\u2079\u207b")
-COMPANION_FIELDS = {"=nuclide": 18, "=text": 15, "=isomer": 19}
+COMPANION_FIELDS = {"=nuclide": 18, "=text": 15, "=heights": 15, "=isomer": 19}
 
 
 class DefaultDataFile(unittest.TestCase):
@@ -40,7 +40,7 @@ class DefaultDataFile(unittest.TestCase):
     def test_companion_lines_follow_their_nuclide_and_old_readers_skip_them(self):
         lines = support.read_data_lines(os.path.join(os.path.dirname(self.path), "nuc.txt"))
         headers = [fields for fields in lines if fields[0].startswith("#")]
-        self.assertEqual([h[0] for h in headers], ["#N", "#=nuclide", "#=text", "#=isomer"])
+        self.assertEqual([h[0] for h in headers], ["#N", "#=nuclide", "#=text", "#=heights", "#=isomer"])
         for h in headers[1:]:
             self.assertEqual(len(h), COMPANION_FIELDS[h[0][1:]], h[0])
         current, seen, isomers = None, [], 0
@@ -48,7 +48,7 @@ class DefaultDataFile(unittest.TestCase):
             if fields[0][0].isdigit():
                 self.assertEqual(len(fields), len(COLUMNS))
                 if current is not None:
-                    self.assertEqual(seen[:2], ["=nuclide", "=text"], current)
+                    self.assertEqual(seen[:3], ["=nuclide", "=text", "=heights"], current)
                 current, seen = (fields[0], fields[1]), []
                 continue
             # a companion: its tag, never a number, never 14 fields, the nuclide's N and Z

@@ -6,7 +6,8 @@ import unittest
 
 import support
 from chartbuild import decay as D
-from chartbuild.heights import MassTable, half_life_tallness
+from chartbuild import heights as H
+from chartbuild.heights import MassTable
 from chartbuild.nubase import (DecayEntry, NubaseError, half_life_seconds, parse_decays,
                                parse_line, read_nubase)
 
@@ -200,7 +201,9 @@ class Fixture(unittest.TestCase):
                 self.assertEqual((got.kind, got.pale), (kind, pale))
 
     def test_half_life_heights(self):
-        tall = {name: half_life_tallness(s) for name, s in self.by_name.items()}
+        half_life = H.QUANTITIES["half-life"]
+        drawn = {name: H.draw(half_life, s, self.masses) for name, s in self.by_name.items()}
+        tall = {name: d.tallness for name, d in drawn.items()}
         stable = {name for name, s in self.by_name.items() if s.stable}
         measured = {name for name, s in self.by_name.items()
                     if not s.stable and (s.half_life_s or s.particle_unstable)}
@@ -210,9 +213,10 @@ class Fixture(unittest.TestCase):
         self.assertEqual([tall[n] for n in order], sorted(tall[n] for n in order))
         self.assertAlmostEqual(tall["210Po"] - tall["38Cl"], math.log10(138.376 * 86400 / (37.23 * 60)))
         self.assertLess(tall["3Li"], tall["5He"], "unbound below the shortest measured")
-        # no half-life: below every measured one, never drawn as the shortest-lived
-        self.assertEqual(tall["290Fl"], 0.0)
+        # no half-life: sunk below every measured one, never drawn as the shortest-lived
+        self.assertEqual(drawn["290Fl"].mark, H.SUNK)
         self.assertLess(tall["290Fl"], min(tall[name] for name in measured))
+        self.assertEqual((drawn["3Li"].mark, drawn["56Fe"].mark), (H.UNBOUND, H.STABLE_MARK))
 
     def test_chart_and_data_file_from_the_fixture(self):
         path = os.path.join(support.scratch_dir(), "nuc.bin")
