@@ -27,7 +27,6 @@ PRISTINE = None  # the tree `cmake --install` made
 TIME_LIMIT = 30  # seconds; a run that takes longer has hung
 KEYS = 'F4\nEsc\n'
 SCREENSHOT = 'kiv3dscr.pcx'
-INSTALLED_FILES = ['nuc.bin', 'nuc.txt', 'kivo3den.hlp', 'kivo3dfr.hlp']
 LONG_AGO = 1000000000  # 2001: the time dpkg gives the files of a package built long ago
 PREFIX = 'nuclide3d-start: '
 # The launcher's own exit codes.
@@ -72,10 +71,13 @@ class Setting:
     def make_work(self):
         os.makedirs(self.work, exist_ok=True)
 
+    def installed_names(self):
+        return sorted(os.listdir(self.installed))
+
     def copy_installed_into_work(self):
         """What an earlier start left: whole copies, with the time of the copy."""
         self.make_work()
-        for name in INSTALLED_FILES:
+        for name in self.installed_names():
             shutil.copyfile(os.path.join(self.installed, name), self.work_path(name))
 
     def install(self, name, data, when=None):
@@ -200,17 +202,18 @@ def setup_upgrade_cut_by_size_limit(s):
     s.file_size_limit = (len(s.installed_bytes('nuc.bin')) + len(s.installed_bytes('nuc.txt'))) // 2
     assert len(s.installed_bytes('nuc.bin')) < s.file_size_limit < len(s.installed_bytes('nuc.txt'))
     s.before = {}
-    for name in INSTALLED_FILES:
+    for name in s.installed_names():
         with open(s.work_path(name), 'rb') as f:
             s.before[name] = f.read()
 
 
 def check_upgrade_cut_by_size_limit(t, s):
-    for name in INSTALLED_FILES:
+    # The upgrade changed the installed nuc.set too: an old copy means it was not replaced alone.
+    t.assertIn('nuc.set', s.before)
+    for name in s.before:
         with open(s.work_path(name), 'rb') as f:
             t.assertTrue(f.read() == s.before[name], name + ' was replaced alone')
-    t.assertFalse(os.path.exists(s.work_path('nuc.set')), 'nuc.set was replaced alone')
-    t.assertEqual(sorted(os.listdir(s.work)), sorted(INSTALLED_FILES), 'a temporary was left')
+    t.assertEqual(sorted(os.listdir(s.work)), sorted(s.before), 'a temporary was left')
 
 
 def setup_abandoned_temporary(s):

@@ -181,15 +181,17 @@ class DebianPackage(unittest.TestCase):
             self.assertEqual(packaged[path], installed[path], path)
         # What a desktop install needs is among it.
         needed = ['bin/nuclide3d', 'bin/nuclide3d-start', 'share/nuclide3d/nuc.bin',
-                  'share/nuclide3d/nuc.txt',
+                  'share/nuclide3d/nuc.txt', 'share/nuclide3d/nuc.set',
+                  'share/nuclide3d/nuc-sn-decay.bin',
                   'share/man/man1/nuclide3d.1.gz', 'share/applications/nuclide3d.desktop',
                   'share/doc/nuclide3d/copyright', 'share/doc/nuclide3d/changelog.gz']
         self.assertEqual([path for path in needed if path not in installed], [])
 
     def test_launcher_runs_from_the_extracted_package_and_picks_a_nuclide(self):
-        """The launcher fills the user's working directory with the package's chart, its data file
-        and the help files and runs the package's viewer there, which writes config.nz. A saved view straight
-        above one column of the package's chart puts it under the crosshair."""
+        """The launcher fills the user's working directory with the package's chart, its data file,
+        its chart set and the help files and runs the package's viewer there, which writes
+        config.nz. A saved view straight above one column of the package's chart puts it under the
+        crosshair."""
         chart = os.path.join(TREE, 'usr/share/nuclide3d/nuc.bin')
         (neutron_scale, proton_scale, cell_width, cell_depth), records = read_chart(chart)
         self.assertGreater(neutron_scale, 0)
@@ -224,7 +226,7 @@ class DebianPackage(unittest.TestCase):
                 self.assertIn(SHOT_MESSAGE, output)
                 with open(os.path.join(directory, 'config.nz'), 'rb') as f:
                     self.assertEqual(struct.unpack('<hh', f.read()), expected)
-                for name in ['nuc.bin', 'nuc.txt', 'kivo3den.hlp', 'kivo3dfr.hlp']:
+                for name in os.listdir(os.path.join(TREE, 'usr/share/nuclide3d')):
                     with open(os.path.join(directory, name), 'rb') as copy, \
                             open(os.path.join(TREE, 'usr/share/nuclide3d', name), 'rb') as source:
                         self.assertEqual(copy.read(), source.read(), name)

@@ -148,6 +148,9 @@ def parse_arguments(argv):
     view.add_argument("--fit-view", action="store_true",
                       help="replace x, z and y by the closest camera position, for the given"
                       " pitch and yaw, from which the whole chart fits the 320x200 screen")
+    parser.add_argument("--list", action="store_true",
+                        help="print the path of every file a build with these options writes, one"
+                        " a line, and write nothing")
     parser.add_argument("-q", "--quiet", action="store_true", help="print nothing on success")
     return parser.parse_args(argv)
 
@@ -207,6 +210,14 @@ def set_report(heights, colourings, sizes, index_size):
     return lines
 
 
+def chart_paths(args, height_keys, colouring_keys):
+    """{(height, colouring): path} of the charts a build writes: the main one at the output."""
+    main_key = (args.height, args.colouring)
+    return {combination: args.output if combination == main_key
+            else member_path(args.output, *combination)
+            for combination in ((h, c) for h in height_keys for c in colouring_keys)}
+
+
 def main(argv=None):
     args = parse_arguments(sys.argv[1:] if argv is None else argv)
     main_key = (args.height, args.colouring)
@@ -214,6 +225,12 @@ def main(argv=None):
     colouring_keys = COLOURING_ORDER if args.set else (args.colouring,)
     try:
         data_path, index_path = data_path_for(args.output), set_path_for(args.output)
+        paths = chart_paths(args, height_keys, colouring_keys)
+        if args.list:
+            for path in [args.output, data_path, index_path] + sorted(
+                    p for p in paths.values() if p != args.output):
+                print(path)
+            return 0
         states = read_nubase(args.nubase)
         table = MassTable(states)
         classified = classify(states, table)
@@ -243,9 +260,6 @@ def main(argv=None):
             view, _ = fit_view(chart, args.view_pitch, args.view_yaw)
             chart = chart_of(*main_key, view)
         # Every chart of the set shares the main chart's view: a switch leaves the camera alone.
-        paths = {combination: args.output if combination == main_key
-                 else member_path(args.output, *combination)
-                 for combination in ((h, c) for h in height_keys for c in colouring_keys)}
         charts = {combination: encode_chart(chart if combination == main_key
                                             else chart_of(*combination, view))
                   for combination in paths}
