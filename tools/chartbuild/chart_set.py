@@ -209,10 +209,8 @@ def height_levels(quantity, scale, drawn, floor_count=None):
     else:
         zero = Level(H.ZERO, 0, None, q.zero)
     levels = [zero]
-    for mark, value, words in ((H.CAP_HIGH, q.high, f"{q.symbol} above {_text_number(q.high)}{unit},"
-                                f" drawn at the cap"),
-                               (H.CAP_LOW, q.low, f"{q.symbol} below {_text_number(q.low)}{unit},"
-                                f" drawn at the cap")):
+    for mark, value, side in ((H.CAP_HIGH, q.high, "above"), (H.CAP_LOW, q.low, "below")):
+        words = f"{q.symbol} {side} {_text_number(value)}{unit}, drawn at the cap"
         if count.get(mark):
             levels.append(Level(mark, height_of(q.sign * value, scale), count[mark], words))
     if count.get(H.UNBOUND):

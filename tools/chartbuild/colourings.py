@@ -44,7 +44,8 @@ GREY = (40, 40, 40)
 # own words in code page 437).
 _DECAY_MEANINGS = {
     D.STABLE: "stable",
-    D.PRIMORDIAL: "primordial: in nature since the solar system formed, half-life above 10\u2078 years",
+    D.PRIMORDIAL: "primordial: in nature since the solar system formed, half-life above"
+                  " 10\u2078 years",
     D.BETA_MINUS: "\u03b2\u2212 decay",
     D.BETA_PLUS: "electron capture or \u03b2+ decay (\u03b5)",
     D.ALPHA: "\u03b1 decay (and cluster emission)",

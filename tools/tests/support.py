@@ -118,3 +118,58 @@ class BuiltChart:
             cls._cache[args] = (path, read_chart_file(path),
                                 read_data_file(os.path.join(directory, "nuc.txt")))
         return cls._cache[args]
+
+
+def read_set_index(path):
+    """The set index as a dict, read by its documented layout alone: the first line, then
+    records of tab-separated fields by their first field; comment lines skipped."""
+    with open(path, "rb") as f:
+        text = f.read().decode("utf-8")
+    assert text.endswith("\n") and "\r" not in text
+    lines = [line.split("\t") for line in text[:-1].split("\n")]
+    index = {"first": lines[0], "heights": [], "colourings": [], "about": {}, "levels": {},
+             "swatches": {}, "charts": {}, "size": len(text.encode("utf-8")), "lines": lines}
+    for fields in lines[1:]:
+        kind = fields[0]
+        if kind.startswith("#"):
+            continue
+        if kind == "height":
+            key, symbol, unit, scale, sign, low, high, field, title = fields[1:]
+            index["heights"].append({"key": key, "symbol": symbol, "unit": unit,
+                                     "scale": float(scale), "sign": int(sign), "low": float(low),
+                                     "high": float(high), "field": int(field), "title": title})
+        elif kind in ("height-about", "colouring-about"):
+            index["about"].setdefault((kind, fields[1]), []).append(fields[2])
+        elif kind == "height-level":
+            key, word, height, count, meaning = fields[1:]
+            index["levels"].setdefault(key, []).append(
+                (word, int(height), int(count) if count else None, meaning))
+        elif kind == "colouring":
+            index["colourings"].append({"key": fields[1], "title": fields[2]})
+        elif kind == "swatch":
+            key, ramp, count, colour, meaning = fields[1:]
+            index["swatches"].setdefault(key, []).append((int(ramp), int(count), colour, meaning))
+        elif kind == "chart":
+            index["charts"][(fields[1], fields[2])] = fields[3]
+        else:
+            raise AssertionError(f"unknown record {kind!r}")
+    return index
+
+
+class BuiltSet:
+    """The whole chart set built once per test run through the command line: the directory, the
+    build's report, the index as read back, and each chart as read back by its file name."""
+    _built = None
+
+    @classmethod
+    def get(cls):
+        if cls._built is None:
+            directory = scratch_dir()
+            result = run_builder("--set", "-o", os.path.join(directory, "nuc.bin"))
+            if result.returncode != 0:
+                raise AssertionError(f"build_chart.py --set failed: {result.stderr}")
+            index = read_set_index(os.path.join(directory, "nuc.set"))
+            charts = {name: read_chart_file(os.path.join(directory, name))
+                      for name in index["charts"].values()}
+            cls._built = (directory, result.stdout, index, charts)
+        return cls._built
