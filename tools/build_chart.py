@@ -194,6 +194,16 @@ def report(classified, table, flagged):
     return lines
 
 
+def fit_note(fit):
+    """The liquid-drop fit's formula and coefficients, for the shell effect's legend."""
+    c = {term: value / 1000 for term, value in fit.coefficients.items()}
+    return (f"The fit: B = a_v A - a_s A^(2/3) - a_c Z(Z-1)/A^(1/3) - a_a (N-Z)^2/A, plus a_p/sqrt(A)"
+            f" for even Z and N, minus for odd, fitted to {fit.count} measured masses with Z and N"
+            f" of at least 8: a_v {c['a_v']:.2f}, a_s {c['a_s']:.2f}, a_c {c['a_c']:.3f},"
+            f" a_a {c['a_a']:.2f}, a_p {c['a_p']:.2f} MeV; rms deviation {fit.rms_kev / 1000:.2f}"
+            " MeV.")
+
+
 def set_report(heights, colourings, sizes, index_size):
     """The figures of the set: each height's scale, cap and levels, each colouring's columns per
     ramp, and the files' sizes."""
@@ -279,7 +289,8 @@ def main(argv=None):
         on_floor = sum(1 for d in drawn["valley"] if d.value is not None and d.value.number == 0)
         heights = [HeightEntry(QUANTITIES[key], scales[key], heights_field(key),
                                height_levels(QUANTITIES[key], scales[key], drawn[key],
-                                             on_floor if key == "valley" else None))
+                                             on_floor if key == "valley" else None),
+                               fit_note(table.masses.liquid_drop) if key == "shell" else "")
                    for key in height_keys]
         colourings = []
         for key in colouring_keys:

@@ -78,6 +78,7 @@ class HeightEntry:
     scale: float             # units of height per unit, as built
     field: int               # the value's field in the data file's =heights line (1 = the tag)
     levels: list             # Level
+    note: str = ""           # a sentence the legend adds from the build (the fit's coefficients)
 
 
 @dataclass
@@ -116,7 +117,8 @@ def index_lines(heights, colourings, charts):
         q = h.quantity
         lines.append(["height", q.name, q.symbol, q.unit, _number(h.scale), str(q.sign),
                       _number(q.low), _number(q.high), str(h.field), q.title])
-        for text in _wrap(f"{_sentence(q.description)} {q.reading}."):
+        for text in _wrap(f"{_sentence(q.description)} {q.reading}." + (f" {h.note}" if h.note
+                                                                          else "")):
             lines.append(["height-about", q.name, text])
         for level in h.levels:
             lines.append(["height-level", q.name, level.word, str(level.height),

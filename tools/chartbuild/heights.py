@@ -140,8 +140,8 @@ QUANTITIES = {q.name: q for q in (
     Quantity("shell", "shell effect", "MeV", 15.0, -1, -15.0, 10.0, 3,
              "shell effect: mass excess minus a liquid-drop fit",
              "the measured mass excess minus that of the liquid-drop formula fitted to the"
-             " table's measured masses (the fit's coefficients are in the builder's report);"
-             " negative where a nucleus is bound more than the smooth formula says",
+             " table's measured masses; negative where a nucleus is bound more than the smooth"
+             " formula says",
              "Drawn upside down, so that extra binding stands up: the closed shells rise as"
              " ridges along the magic numbers and peaks at doubly magic nuclei such as 208Pb,"
              " seen from any side; nuclides bound less than the formula says sink",

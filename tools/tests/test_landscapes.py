@@ -267,6 +267,14 @@ class SetIndex(Built):
                 levels = self.index["levels"][h["key"]]
                 self.assertEqual(levels[0][1], 0, "what height 0 means comes first")
                 self.assertTrue(all(meaning for *_, meaning in levels))
+        # the shell effect's legend states the fit it is measured from, as the build made it
+        fit = re.search(r"liquid-drop fit: (\d+) nuclides, a_v ([\d.]+), a_s ([\d.]+), a_c ([\d.]+),"
+                        r" a_a ([\d.]+), a_p ([\d.]+) MeV, rms ([\d.]+) MeV", self.report).groups()
+        about = " ".join(self.index["about"][("height-about", "shell")])
+        self.assertIn(f"fitted to {fit[0]} measured masses", about)
+        for term, value in zip(("a_v", "a_s", "a_c", "a_a", "a_p"), fit[1:6]):
+            self.assertIn(f"{term} {float(value):.{3 if term == 'a_c' else 2}f}", about)
+        self.assertIn(f"rms deviation {float(fit[6]):.2f} MeV", about)
         self.assertEqual(self.heights["valley"]["unit"], "MeV")
         self.assertEqual(self.heights["half-life"]["unit"], "")
 

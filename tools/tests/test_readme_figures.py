@@ -104,6 +104,70 @@ class ReadmeFigures(unittest.TestCase):
             with self.subTest(phrase):
                 self.assertIn(phrase, text)
 
+    def test_the_heights_table_against_the_set_index(self):
+        _, report, index, charts = support.BuiltSet.get()
+        rows = {row[0].split()[0].strip("`"): row
+                for row in legend_rows(self.builder, "| `--height` | Quantity, definition |")}
+        self.assertEqual(list(rows), [h["key"] for h in index["heights"]][:1] + [
+            k for k in rows if k != "valley"], "the default first")
+        self.assertEqual(sorted(rows), sorted(h["key"] for h in index["heights"]))
+        for h in index["heights"]:
+            with self.subTest(h["key"]):
+                _, _, unit, scale, sign, cap, sunk, capped = rows[h["key"]]
+                levels = {word: count for word, _, count, _ in index["levels"][h["key"]]}
+                self.assertEqual(unit, h["unit"] or "decade")
+                self.assertEqual(float(scale), h["scale"])
+                self.assertEqual(sign, "+" if h["sign"] > 0 else "\u2212")
+                low, high = (float(x.replace("\u2212", "-")) for x in cap.split(" to "))
+                self.assertEqual((low, high), (h["low"], h["high"]))
+                self.assertEqual(int(sunk), levels.get("sunk", 0))
+                self.assertEqual(int(capped), levels.get("cap-high", 0) + levels.get("cap-low", 0))
+
+    def test_the_colourings_table_against_the_set_index(self):
+        _, report, index, charts = support.BuiltSet.get()
+        rows = legend_rows(self.builder, "| Ramp | `half-life`: colour, base, the half-life |")
+        for key, cells in (("half-life", (1, 2)), ("discovery", (3, 4))):
+            chart = charts[index["charts"][("valley", key)]]
+            bases = {r[0]: r[1:] for r in chart["ramps"]}
+            swatches = {ramp: (count, colour, meaning)
+                        for ramp, count, colour, meaning in index["swatches"][key]}
+            listed = {}
+            for row in rows:
+                if row[cells[0]]:
+                    listed[int(row[0])] = (row[cells[0]], int(row[cells[1]]))
+            self.assertEqual(sorted(listed), sorted(swatches), key)
+            for ramp, (text, count) in listed.items():
+                with self.subTest(key, ramp=ramp):
+                    colour, rest = text.split(" ", 1) if not text.startswith(("sky", "pale")) \
+                        else (" ".join(text.split(" ")[:2]), text.split(" ", 2)[2])
+                    base, meaning = rest.split(": ", 1)
+                    self.assertEqual(colour, swatches[ramp][1])
+                    self.assertEqual(tuple(int(c) for c in base.split(", ")), tuple(bases[ramp]))
+                    self.assertEqual(count, swatches[ramp][0])
+                    words = re.sub(r"[(),`]", "", meaning).split(":")[0]
+                    self.assertIn(words.split()[0], swatches[ramp][2])
+
+    def test_the_sets_figures_in_the_text(self):
+        _, report, index, charts = support.BuiltSet.get()
+        count, total, index_size = (int(x) for x in re.search(
+            r"set: (\d+) charts, (\d+) bytes in all; index (\d+) bytes", report).groups())
+        sizes = [c["size"] for c in charts.values()]
+        self.assertEqual((count, total), (len(sizes), sum(sizes)))
+        never = {ramp: n for ramp, n, colour, _ in index["swatches"]["discovery"]
+                 if colour == "grey"}
+
+        def spaced(n):
+            return f"{n:,}".replace(",", " ")
+        builder = flat(self.builder)
+        for phrase in (f"{count} charts of {spaced(min(sizes))} to {spaced(max(sizes))} bytes,"
+                       f" {spaced(total)} bytes in all",
+                       f"the {count - 1} other charts of the set",
+                       f"The carried table's index is {spaced(index_size)} bytes,"
+                       f" {len(index['lines'])} lines",
+                       f"grey for the {sum(never.values())} never observed"):
+            with self.subTest(phrase):
+                self.assertIn(phrase, builder)
+
     def test_every_flagged_mode_is_in_the_table_of_contradictions(self):
         flagged = re.findall(r"flagged (\S+):", self.report)
         self.assertIn("164Ho", flagged)
