@@ -178,12 +178,6 @@ class MassTable:
         }[name]
         return self._value(source(z, a))
 
-    def binding_per_nucleon(self, z, a):
-        return self.energy("binding", z, a)
-
-    def above_valley_floor(self, z, a):
-        return self.energy("valley", z, a)
-
 
 def log_half_life(state):
     """log10 of the half-life in seconds, None for a stable nuclide or one with no half-life. A
