@@ -142,10 +142,16 @@ def check_index(lines):
     """Raises SetError for anything a reader with the caps above would refuse."""
     if len(lines) > MAX_LINES:
         raise SetError(f"the index has {len(lines)} lines; a reader holds {MAX_LINES}")
+    if not lines or lines[0] != [MAGIC, VERSION]:
+        raise SetError(f"the index does not start with {MAGIC} {VERSION}")
     heights, colourings = [], []
     about, levels, swatches, charts = {}, {}, {}, set()
-    for number, fields in enumerate(lines[2:], 3):
+    for number, fields in enumerate(lines[1:], 2):
         kind = fields[0]
+        if kind.startswith("#"):
+            continue
+        if kind not in FIELDS:
+            raise SetError(f"line {number}: no record of kind {kind!r}")
         if len(fields) != FIELDS[kind]:
             raise SetError(f"line {number}: {kind} has {len(fields)} fields, not {FIELDS[kind]}")
         for text in fields:

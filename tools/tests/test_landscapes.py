@@ -315,6 +315,49 @@ class SetIndex(Built):
         self.assertEqual(carried, names)
 
 
+class IndexRefusals(unittest.TestCase):
+    """The builder writes no index a reader with the documented caps would refuse."""
+
+    def lines(self, heights=("sn",), colourings=("decay",), charts=None):
+        out = [["nuclide3d-set", "1"], ["# a comment"]]
+        out += [["height", h, "S(n)", "MeV", "12", "1", "-5", "25", "8", "title"] for h in heights]
+        out += [["colouring", c, "title"] for c in colourings]
+        if charts is None:
+            charts = [[h, c, f"nuc-{h}-{c}.bin"] for h in heights for c in colourings]
+        return out + [["chart"] + chart for chart in charts]
+
+    def test_refusals(self):
+        from chartbuild.chart_set import SetError, encode_index
+        many = [f"h{i}" for i in range(17)]
+        cases = [
+            ("a well-formed index", self.lines(), None),
+            ("17 heights", self.lines(heights=many), "heights"),
+            ("a combination missing", self.lines(colourings=("decay", "discovery"),
+                                                 charts=[["sn", "decay", "a.bin"]]), "every"),
+            ("a combination twice", self.lines(charts=[["sn", "decay", "a.bin"]] * 2), "second"),
+            ("a path for a chart", self.lines(charts=[["sn", "decay", "../a.bin"]]), "'/'"),
+            ("a hidden chart", self.lines(charts=[["sn", "decay", ".a.bin"]]), "'.'"),
+            ("a field of 161 bytes", self.lines()[:2] + [["height", "sn", "S", "MeV", "1", "1",
+                                                          "0", "1", "8", "x" * 161]]
+             + self.lines()[3:], "160 bytes"),
+            ("a tab in a field", self.lines()[:-1] + [["chart", "sn", "decay", "a\tb.bin"]], "tab"),
+            ("a key in capitals", self.lines(heights=("Sn",)), "not a key"),
+            ("a scale that is no number", self.lines()[:2] + [["height", "sn", "S", "MeV", "1e3",
+                                                               "1", "0", "1", "8", "t"]]
+             + self.lines()[3:], "decimal"),
+            ("no first line", self.lines()[1:], "start"),
+            ("a kind of record unknown", self.lines() + [["legend", "x", "y"]], "kind"),
+        ]
+        for what, lines, words in cases:
+            with self.subTest(what):
+                if words is None:
+                    self.assertTrue(encode_index(lines).startswith(b"nuclide3d-set\t1\n"))
+                    continue
+                with self.assertRaises(SetError) as refused:
+                    encode_index(lines)
+                self.assertIn(words, str(refused.exception))
+
+
 class Colourings(Built):
     BOUNDS = (-6, -3, -2, -1, 0, 1, 2, 3, 5, 7, 9, 12)     # decades of seconds, as the legend says
     ERAS = (1930, 1940, 1950, 1960, 1970, 1980, 1990, 2000, 2010)
