@@ -235,6 +235,9 @@ class SetIndex(Built):
                 chart = self.charts[name]
                 self.assertEqual(chart["trailing"], 0)
                 self.assertEqual([(r[0], r[2], r[4], r[5]) for r in chart["records"]], grid)
+                heights = [r[1] for r in chart["records"]]
+                self.assertLessEqual(max(abs(min(heights)), abs(max(heights))), 360,
+                                     "one view shows the landscape whole")
                 self.assertEqual(chart["header"], dict(self.main["header"],
                                                        rampCount=chart["header"]["rampCount"]))
                 # heights come from the height, ramps and ramp table from the colouring alone
