@@ -31,7 +31,8 @@ def numbered_variants(chart, columns):
     for k in range(digit_count(len(columns))):
         entries = [entry[:3] + (OTHER_RAMP,) for entry in chart.entries]
         for i, column in enumerate(columns):
-            entries[column] = entries[column][:3] + (OTHER_RAMP + 1 + (i // DIGIT_RAMPS ** k) % DIGIT_RAMPS,)
+            digit = (i // DIGIT_RAMPS ** k) % DIGIT_RAMPS
+            entries[column] = entries[column][:3] + (OTHER_RAMP + 1 + digit,)
         variants.append(Chart(chart.header, chart.ramps, entries, chart.links))
     return variants
 
