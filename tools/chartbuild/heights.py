@@ -29,7 +29,7 @@ QUANTITIES = {q.name: q for q in (
              "binding energy per nucleon: the nuclides on the line of stability are bound"
              " most tightly and stand highest, up to Fe-56 and Ni-62; the light ones stand"
              " lowest"),
-    Quantity("valley", "E above valley", "MeV", 3.0, 3,
+    Quantity("valley", "E above valley", "MeV", 0.75, 3,
              "energy above the valley floor: the mass excess above that of the most bound"
              " nuclide of the same mass number, 0 on the floor; the valley of stability"),
     Quantity("half-life", "log10(T/s)", "", 5.0, 2,
