@@ -20,7 +20,7 @@ from chartbuild.camera import SCREEN_H, SCREEN_W, fit_view                   # n
 from chartbuild.chart_file import encode_chart, read_chart                   # noqa: E402
 from chartbuild.numbered_tops import numbered_variants, top_number, tops_shown  # noqa: E402
 
-STABLE_RAMP = P.RAMP_MAX       # the stable nuclides' ramp, whose top the crosshair's white matches
+STABLE_RAMP = P.RAMP_MAX       # the stable nuclides take the last ramp, whose label ink is white
 CENTRE = 100 * SCREEN_W + 160
 DASHES = 3                     # presses of Home after each of which a column stays under the cross
 LEAST_WIDTH = 0.8              # share of the frame's width the columns span at least
