@@ -16,12 +16,12 @@ const std::vector<BenchView>& BenchViews() {
         // along the valley, a low close-up just over the tallest columns (many faces reach behind
         // the camera), a close-up where labelled tops fill the screen, a view from inside the
         // tallest column.
-        {"default-view", BenchChart::Default, "01010900090019007002e201a000a6ff"},
+        {"default-view", BenchChart::Default, "0101090009008ffd360431010e0068ff"},
         {"top-down", BenchChart::Default, "0101090009008bfca406b2fd000000ff"},
         {"grazing", BenchChart::Default, "010109000900e4ff7800d3009600f4ff"},
-        {"low-close-up", BenchChart::Default, "0101090009002afe4a0155fe28009cff"},
-        {"labelled-close-up", BenchChart::Default, "010109000900d0fd5e01d4fe000000ff"},
-        {"inside-tallest", BenchChart::Default, "0101090009005aff960000ff64000000"},
+        {"low-close-up", BenchChart::Default, "0101090009002afe610055fe28009cff"},
+        {"labelled-close-up", BenchChart::Default, "0101090009000cfe7800d4fe000000ff"},
+        {"inside-tallest", BenchChart::Default, "0101090009005aff270000ff64000000"},
         // Saved views that cost the reference redraw most: labels on with the widest cells, odd
         // flag bytes with a negative depth, huge cells (with the scale words -3 and -32768 too).
         {"wide-labelled-cells", BenchChart::Default, "01ff0080fe7f46fdf6fd8000c7ff6f64"},

@@ -86,9 +86,9 @@ class CallingProgram(unittest.TestCase):
         self.assertEqual(done.stdout, "N=30 Z=26 A=56\n")
 
     def test_flying_from_the_first_frame_to_iron(self):
-        # From the default view, ten presses of PgUp look further down and thirty of V step left:
-        # the crosshair rests on Fe-56, at the bottom of the valley.
-        done = self.run_picker("PgUp\n" * 10 + "V\n" * 30 + "Space\nEsc\n")
+        # From the default view, 85 presses of Left turn toward the light nuclides and eleven of
+        # PgUp look further down: the crosshair rests on Fe-56, at the bottom of the valley.
+        done = self.run_picker("Left\n" * 85 + "PgUp\n" * 11 + "Space\nEsc\n")
         self.assertEqual(done.returncode, 0, done.stderr)
         self.assertEqual(done.stdout.splitlines()[0], "N=30 Z=26 A=56")
         # Straight above Ca-50 (N = 30, Z = 20), heading along +Z, one dash of 64 units forward

@@ -90,7 +90,7 @@ class RequestedByACallingProgram(unittest.TestCase):
                 code, chosen, line, errors = run("Esc\n", goto=goto)
                 self.assertEqual(code, 0)
                 # The first frame of the default view, as without the setting.
-                self.assertTrue(line.startswith("69Cu (Z 29, N 40)"), line)
+                self.assertTrue(line.startswith("107Nb (Z 41, N 66)"), line)
                 if why is None:
                     self.assertEqual(errors, "")
                 else:

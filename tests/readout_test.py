@@ -35,9 +35,9 @@ def run(keys, data=True, saved_view=None, chart_name="nuc.bin"):
     return done.code, text.rstrip("\n"), text.endswith("\n")
 
 
-# The flight from the first frame to iron: ten presses of PgUp look further down, thirty of V
-# step left, and the crosshair rests on Fe-56 at the bottom of the valley.
-TO_IRON = "PgUp\n" * 10 + "V\n" * 30
+# The flight from the first frame to iron: 85 presses of Left turn toward the light nuclides,
+# eleven of PgUp look further down, and the crosshair rests on Fe-56 at the bottom of the valley.
+TO_IRON = "Left\n" * 85 + "PgUp\n" * 11
 FLIGHTS = [
     # (what, keys, saved view, readout with the data file, readout without it)
     ("a stable nuclide", TO_IRON + "Esc\n", None,
@@ -49,8 +49,9 @@ FLIGHTS = [
      "\u03b2\u2212d 0.0130 %; \u03b2\u2212t 0.0093 % \u2014 E above valley 32.061 MeV",
      "11Li (Z 3, N 8)"),
     ("the first frame", "Esc\n", None,
-     "69Cu (Z 29, N 40) \u2014 2.85 m, \u03b2\u2212 100 % \u2014 E above valley 3.592 MeV",
-     "69Cu (Z 29, N 40)"),
+     "107Nb (Z 41, N 66) \u2014 286 ms, \u03b2\u2212 100 %; \u03b2\u2212n 7.4 % \u2014 "
+     "E above valley 24.683 MeV",
+     "107Nb (Z 41, N 66)"),
     ("the background, after an about-face", "Backspace\nEsc\n", None,
      "no nuclide under the crosshair", "no nuclide under the crosshair"),
 ]

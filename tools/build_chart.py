@@ -41,13 +41,14 @@ PROJECTION_SHIFT = 8     # focal length of 256 pixels
 DEFAULT_HEIGHT = "valley"
 DEFAULT_COLOURING = "decay"
 
-# Default view: the camera stands beyond the light end of the chart and looks along the valley of
-# stability toward the heavy nuclides, 32 degrees down (yaw 160 turns it 56 degrees from +Z toward
-# +N): the proton-rich slope lies on the left, the neutron-rich one on the right, the stable floor
-# between them, the whole chart in sight. The crosshair rests on 69Cu, and each of the first five
-# dashes of Home (64 units straight ahead) keeps it on a column further along the valley while the
-# chart grows; tests/default_chart_test.py checks this on the viewer's own frames.
-DEFAULT_VIEW = View(x=-25, z=-482, y=624, pitch=-90, yaw=160)
+# Default view: the chart in its standard orientation, N to the right and Z up the screen, seen
+# from beyond its light edge 53 degrees down (yaw 14 turns it 5 degrees toward +N), the whole chart
+# on the screen. Every stable nuclide's top has a pixel in its frame, which the valley heights'
+# scale of 0.75 units per MeV allows, and the crosshair rests on a column's top in the middle of
+# the chart, as after each of the first three dashes of Home. The view was found with
+# tools/find_view.py, which measures candidates in the viewer itself; the chart builder's README
+# says why, and tests/default_chart_test.py checks it on the viewer's own frames.
+DEFAULT_VIEW = View(x=625, z=-305, y=1078, pitch=-152, yaw=14)
 
 
 def palette_text():

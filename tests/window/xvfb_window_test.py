@@ -714,10 +714,11 @@ def window_title(window):
     return done.stdout.decode('utf-8').rstrip('\n')
 
 
-TITLE_FIRST_FRAME = ('nuclide3d \u2014 69Cu (Z 29, N 40) \u2014 2.85 m, \u03b2\u2212 100 % \u2014 '
-                     'E above valley 3.592 MeV')
-TITLE_AFTER_RIGHT = ('nuclide3d \u2014 68Ni (Z 28, N 40) \u2014 29 s, \u03b2\u2212 100 % \u2014 '
-                     'E above valley 6.543 MeV')  # one step of Right
+TITLE_FIRST_FRAME = ('nuclide3d \u2014 107Nb (Z 41, N 66) \u2014 286 ms, \u03b2\u2212 100 %; '
+                     '\u03b2\u2212n 7.4 % \u2014 E above valley 24.683 MeV')
+# The title after one step of Right.
+TITLE_AFTER_RIGHT = ('nuclide3d \u2014 108Nb (Z 41, N 67) \u2014 201 ms, \u03b2\u2212 100 %; '
+                     '\u03b2\u2212n 6.3 %; \u03b2\u22122n ? \u2014 E above valley 29.979 MeV')
 
 
 class TitleOnTheDefaultChart(WindowTestCase):

@@ -60,7 +60,7 @@ class Quantity:
 _MISSING_NEIGHBOUR = "a nuclide the formula needs is not in the table"
 
 QUANTITIES = {q.name: q for q in (
-    Quantity("valley", "E above valley", "MeV", 3.0, 1, 0.0, 110.0, 3,
+    Quantity("valley", "E above valley", "MeV", 0.75, 1, 0.0, 110.0, 3,
              "energy above the valley floor",
              "the mass excess above that of the most bound nuclide of the same mass number,"
              " 0 on the floor. Where the most bound isobar is not in the table (A = 265 to 295)"

@@ -65,9 +65,10 @@ class DefaultChartLayout(unittest.TestCase):
         fe = row.index(0)
         self.assertEqual(row[:fe + 1], sorted(row[:fe + 1]), "neutron-rich side falls to Fe")
         self.assertEqual(row[fe:], sorted(row[fe:], reverse=True), "proton-rich side rises")
-        # 4 units per MeV would stand some columns 400 units tall; the default stays lower
-        self.assertGreaterEqual(min(height.values()), -350)
-        self.assertLessEqual(min(height.values()), -250)
+        # At 0.75 units per MeV the tallest column, 39Na 104 MeV above its floor, stands 78 units
+        # tall: the neutron-rich slope in front leaves the valley floor in sight of the first view
+        self.assertEqual(min(height.values()), height[(28, 11)])
+        self.assertEqual(height[(28, 11)], -78)
 
 
 def small_chart(**changes):

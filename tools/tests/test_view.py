@@ -9,6 +9,7 @@ from chartbuild import palette as P
 from chartbuild.camera import View, fit_view, fits, outline_points, project, screen_extent, \
     to_camera, view_from_position
 from chartbuild.chart_file import Chart, ChartHeader, read_chart
+from chartbuild.numbered_tops import digit_count, numbered_variants, top_number, tops_shown
 from chartbuild.preview import render, write_png
 
 SHIFT = 8
@@ -148,6 +149,43 @@ class Colours(unittest.TestCase):
                 pale = P.COLOUR_OF_CLASS[D.ColourClass(mode, True)].base
                 self.assertGreater(sum(pale), sum(full) + 20)
                 self.assertEqual(full.index(max(full)), pale.index(max(pale)))
+
+
+class NumberedTops(unittest.TestCase):
+    """Charts whose ramps number chosen columns, and frames read back as column numbers."""
+
+    def setUp(self):
+        header = ChartHeader(10, 10, 9, 9, SHIFT, 0, 0, 100, -128, 0)
+        entries = [(10 * (i % 20), -(i % 7), 10 * (i // 20), 1 + i % 15) for i in range(400)]
+        links = [(i + 1 if i % 20 < 19 else 0xFFFF, i + 20 if i < 380 else 0xFFFF)
+                 for i in range(400)]
+        self.chart = Chart(header, P.ramp_table(), entries, links)
+        self.chosen = list(range(3, 400, 2))       # 199 columns: three base-14 digits
+
+    def test_variants_change_the_ramps_alone(self):
+        self.assertEqual([digit_count(n) for n in (1, 14, 15, 196, 197)], [1, 1, 2, 2, 3])
+        variants = numbered_variants(self.chart, self.chosen)
+        self.assertEqual(len(variants), 3)
+        for variant in variants:
+            self.assertEqual((variant.header, variant.ramps, variant.links),
+                             (self.chart.header, self.chart.ramps, self.chart.links))
+            self.assertEqual([e[:3] for e in variant.entries], [e[:3] for e in self.chart.entries])
+            self.assertEqual({variant.entries[i][3] for i in range(400) if i not in self.chosen},
+                             {1})
+        # Every chosen column spells its own place in the list, as its top would in a frame.
+        spelled = [top_number([[16 * v.entries[column][3]] for v in variants], 0)
+                   for column in self.chosen]
+        self.assertEqual(spelled, list(range(len(self.chosen))))
+
+    def test_only_top_shades_of_numbered_columns_count(self):
+        # Pixel 0: number 17 (digits 3, 1) on its top; 1: its label ink; 2: a wall of its colour;
+        # 3: a column that is not numbered; 4: the background; 5: number 196, beyond a count of 196.
+        first = bytes([16 * 5, 16 * 5 + 15, 16 * 5 + 2, 16, 0, 16 * 2] + [0] * 63994)
+        second = bytes([16 * 3, 16 * 3 + 15, 16 * 3 + 2, 16, 0, 16 * 2] + [0] * 63994)
+        third = bytes([16 * 2, 16 * 2 + 15, 16 * 2 + 2, 16, 0, 16 * 3] + [0] * 63994)
+        frames = [first, second, third]
+        self.assertEqual([top_number(frames, p) for p in range(6)], [17, 17, None, None, None, 196])
+        self.assertEqual(tops_shown(frames, 196), {17})
 
 
 class Preview(unittest.TestCase):
