@@ -9,14 +9,13 @@
 
 #include "bench/bench_engine.h"
 #include "bench/render_views.h"
-#include "render/corner_tables.h"
-#include "render/depth_sort.h"
-#include "render/face_drawing.h"
+#include "render/fast/corners.h"
+#include "render/fast/depth_sort.h"
+#include "render/fast/faces.h"
+#include "render/fast/row_coverage.h"
+#include "render/fast/visibility.h"
 #include "render/redraw.h"
-#include "render/redraw_reference.h"
-#include "render/row_coverage.h"
-#include "render/visibility_pass.h"
-#include "render/visible_faces.h"
+#include "render/reference/redraw.h"
 #include "runtime/program_state.h"
 #include "runtime/screen.h"
 #include "support/saved_views.h"
@@ -76,7 +75,7 @@ void SortStage(benchmark::State& state, const BenchView& view) {
     if (!Prepare(state, view)) return;
     DrawFrame();
     for (auto _ : state) {
-        if (program.visibleFaceCount != 0) SortGatheredFaces(program.visibleFaceCount);
+        if (program.visibleFaceCount != 0) SortFacesForRedraw(program.visibleFaceCount);
         benchmark::ClobberMemory();
     }
     Counters(state);

@@ -1,5 +1,5 @@
-// The redraw's drawing of the sorted faces: each face's corners from the frame's corner tables,
-// the near-plane cut by the face set-up's own rules where a corner lies behind, and the fill.
+// The fast redraw's faces: each sorted face's corners from the frame's projected columns, the
+// near-plane cut by the shared face set-up where a corner lies behind, and the fill.
 #pragma once
 
 namespace nuclide3d {

@@ -1,9 +1,10 @@
-// The visibility pass: one coarse 16-bit transform per face gives its sort distance and decides
-// whether it can be on screen; the visible faces are counted against the face budget.
+// What both visibility passes share: the frame's rotation terms, the coarse camera-space point of a
+// face, the in-view test that decides whether it can be on the screen, and the face budget.
 #pragma once
 
 #include <cstdint>
 
+#include "render/fixed_point.h"
 #include "runtime/frame_state.h"
 
 namespace nuclide3d {
@@ -13,22 +14,15 @@ constexpr int16_t kSquareRootDepth = 1000;  // nearer faces are ordered by true 
 // cos(yaw), -sin(yaw), sin(yaw), cos(yaw), cos(pitch), sin(pitch), -sin(pitch), cos(pitch).
 void ComputeRotationTerms(uint16_t yaw, uint16_t pitch);
 
-// Marks and counts the faces that can be on screen and stores every examined face's distance.
-// Ends the program when more than the face budget are visible.
-void RunVisibilityPass();
-
 // Ends the program when `count` visible faces would not fit one sort block.
 void EnforceFaceBudget(uint32_t count);
 
-// A reference point in camera space as the pass sees it (exposed for tests).
+// A reference point in camera space as the visibility pass sees it.
 struct CoarsePoint {
     int16_t x;
     int16_t y;
     int16_t depth;
 };
-CoarsePoint TransformCoarse(int16_t px, int16_t py, int16_t pz);
-uint16_t FaceDistance(const CoarsePoint& point);
-bool IsInView(const CoarsePoint& point);
 
 constexpr unsigned kWidestShift = 16;  // beyond it every quotient but 0 is out of view
 
@@ -59,6 +53,19 @@ inline bool InView(const InViewBounds& bounds, const CoarsePoint& p) {
     }
     if (p.depth < -bounds.nearDepth) return false;
     return absY <= bounds.box && absX <= bounds.box;
+}
+
+// The height of a wall's reference point: the mean of two heights, rounded toward minus infinity,
+// without overflow.
+inline int16_t MidHeight(int16_t a, int16_t b) {
+    return Wrap16(Sar32(int32_t{a} + b, 1));
+}
+
+// The sum of the squares of a point's three coordinates, as the distance of a near face is the
+// root of it; it fits 32 bits unsigned.
+inline uint32_t SquaredLength(const CoarsePoint& p) {
+    return static_cast<uint32_t>(int32_t{p.x} * p.x) + static_cast<uint32_t>(int32_t{p.y} * p.y) +
+           static_cast<uint32_t>(int32_t{p.depth} * p.depth);
 }
 
 }  // namespace nuclide3d

@@ -1,33 +1,28 @@
-// The redraw's drawing of the sorted faces. A face whose four corners lie in front of the near
+// The fast redraw's faces, in drawing order. A face whose four corners lie in front of the near
 // plane takes its screen points from the frame's projected tops and goes straight to the fill;
 // any other face is set up, cut and projected by the face set-up's own code, which keeps the
 // clipping scratch area and the hand-off mode for the divide-error dump, and then filled.
-#include "render/face_drawing.h"
+#include "render/fast/faces.h"
 
-#include "render/corner_tables.h"
 #include "render/face_geometry.h"
 #include "render/face_setup.h"
-#include "render/polygon_fill.h"
-#include "render/projection_fill.h"
+#include "render/fast/corners.h"
+#include "render/fast/fill.h"
+#include "render/fast/fill_clipped_piece.h"
+#include "render/projection.h"
 #include "runtime/program_state.h"
 
 namespace nuclide3d {
 namespace {
 
-// A piece of a face the set-up has cut (or could not take from the tables): projected as
-// ProjectAndFill projects it, with the hand-off mode kept as it keeps it, then filled.
+// A piece of a face the set-up has cut (or could not take from the tables): projected as the
+// reference redraw projects it, with the hand-off mode kept, then filled.
 void FillSetUpPiece(const FacePiece& piece, PieceKind kind) {
-    if (kind == PieceKind::FirstOfOneBehind) program.faultRecord.projectionHandOff = kHandOffReturn;
-    const uint8_t shift = program.chartHeader.projectionShift;
     ScreenPoint points[4];
-    for (int i = 0; i < 4; ++i) {
-        points[i] = ProjectCorner(piece.corner[i], shift, static_cast<uint8_t>(4 - i));
-    }
-    if (kind == PieceKind::FirstOfOneBehind) {
-        program.faultRecord.projectionHandOff = kHandOffContinue;
-    }
+    ProjectPiece(piece, kind, points);
     const FaceBeingDrawn& face = program.faceBeingDrawn;
-    FillPiece(points, PieceFace{face.colour, face.labelled != 0, face.pickCandidate, 0, &face});
+    FillClippedPiece(points,
+                     PieceFace{face.colour, face.labelled != 0, face.pickCandidate, 0, &face});
 }
 
 // One face in drawing order: from the projected column when its corners lie on the screen, from
@@ -58,7 +53,7 @@ void DrawFace(uint16_t id) {
                                           {corners[1].column, corners[1].row},
                                           {corners[2].column, corners[2].row},
                                           {corners[3].column, corners[3].row}};
-    FillPiece(points, PieceFaceOf(record, kind));
+    FillClippedPiece(points, PieceFaceOf(record, kind));
 }
 
 }  // namespace

@@ -1,16 +1,13 @@
-// The visibility pass: one coarse 16-bit transform per face gives its sort distance and decides
-// whether it can be on screen; the visible faces are counted against the face budget.
-#include "render/visibility_pass.h"
+// The reference visibility pass: one coarse 16-bit transform per face gives its sort distance and
+// decides whether it can be on screen; the visible faces are counted against the face budget.
+#include "render/reference/visibility.h"
 
 #include "render/fixed_math.h"
 #include "render/fixed_point.h"
-#include "runtime/exit.h"
-#include "runtime/messages.h"
+#include "render/in_view.h"
 #include "runtime/program_state.h"
-#include "runtime/screen.h"
 
 namespace nuclide3d {
-
 namespace {
 
 struct CameraOffsets {
@@ -35,10 +32,7 @@ CoarsePoint Transform(const RotationTerms& r, const CameraOffsets& offset, int16
 
 uint16_t Distance(const CoarsePoint& p) {
     if (p.depth > kSquareRootDepth) return static_cast<uint16_t>(p.depth);
-    const uint32_t sum = static_cast<uint32_t>(int32_t{p.x} * p.x) +
-                         static_cast<uint32_t>(int32_t{p.y} * p.y) +
-                         static_cast<uint32_t>(int32_t{p.depth} * p.depth);
-    return IntSqrt(sum);
+    return IntSqrt(SquaredLength(p));
 }
 
 CameraOffsets CurrentOffsets() {
@@ -46,19 +40,7 @@ CameraOffsets CurrentOffsets() {
                          IntegerPart(program.viewState.z)};
 }
 
-// Mean of two heights, rounded toward minus infinity, without overflow.
-int16_t MidHeight(int16_t a, int16_t b) {
-    return Wrap16(Sar32(int32_t{a} + b, 1));
-}
-
 }  // namespace
-
-void ComputeRotationTerms(uint16_t yaw, uint16_t pitch) {
-    const SineCosine turn = SinCos(yaw);
-    const SineCosine tilt = SinCos(pitch);
-    program.rotationTerms = RotationTerms{{turn.cosine, Neg16(turn.sine), turn.sine, turn.cosine,
-                                           tilt.cosine, tilt.sine, Neg16(tilt.sine), tilt.cosine}};
-}
 
 CoarsePoint TransformCoarse(int16_t px, int16_t py, int16_t pz) {
     return Transform(program.rotationTerms, CurrentOffsets(), px, py, pz);
@@ -68,27 +50,8 @@ uint16_t FaceDistance(const CoarsePoint& point) {
     return Distance(point);
 }
 
-InViewBounds CurrentInViewBounds() {
-    const ChartHeader& header = program.chartHeader;
-    const unsigned shift =
-        header.projectionShift < kWidestShift ? header.projectionShift : kWidestShift;
-    InViewBounds bounds{};
-    // sound form: twice the magnitudes, formed at 32 bits. The sizes a chart holds are positive
-    // and give the same values; a saved view with a negative, zero or huge size can neither wrap
-    // nor let a depth of 0 or less reach the screen test.
-    bounds.box = 2 * Magnitude(header.cellWidth);
-    bounds.nearDepth = static_cast<int32_t>(2 * Magnitude(header.cellDepth));
-    bounds.columnSpan = (uint32_t{kCentreColumn} >> shift) + 1;
-    bounds.rowSpan = (uint32_t{kCentreRow} >> shift) + 1;
-    return bounds;
-}
-
 bool IsInView(const CoarsePoint& point) {
     return InView(CurrentInViewBounds(), point);
-}
-
-void EnforceFaceBudget(uint32_t count) {
-    if (count > kFaceBudget) ExitWithMessage(messages::kCredits, kExitFailure);
 }
 
 void RunVisibilityPass() {

@@ -1,20 +1,15 @@
-// The redraw's visibility pass. Its arithmetic is the visibility pass's own, 16-bit products and
+// The fast visibility pass. Its arithmetic is the visibility pass's own, 16-bit products and
 // sums, but a column's three faces share their products of the same coordinate (the top face and
 // the +z wall the middle x, the top face and the +x wall the middle z), a distance is worked out
 // only for a face in view, and the keys are written as the faces are found.
-#include "render/visible_faces.h"
+#include "render/fast/visibility.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-#include "render/depth_sort.h"
 #include "render/face_geometry.h"
 #include "render/fixed_math.h"
 #include "render/fixed_point.h"
-#include "render/visibility_pass.h"
+#include "render/in_view.h"
+#include "render/instruction_set.h"
 #include "runtime/program_state.h"
-#include "runtime/screen.h"
 
 namespace nuclide3d {
 namespace {
@@ -31,14 +26,7 @@ inline CoarsePoint Tilt(const int16_t* r, int16_t x, int16_t zh, int16_t yh) {
 
 inline uint16_t Distance(const CoarsePoint& p) {
     if (p.depth > kSquareRootDepth) return static_cast<uint16_t>(p.depth);
-    const uint32_t sum = static_cast<uint32_t>(int32_t{p.x} * p.x) +
-                         static_cast<uint32_t>(int32_t{p.y} * p.y) +
-                         static_cast<uint32_t>(int32_t{p.depth} * p.depth);
-    return IntSqrtFromEstimate(sum);
-}
-
-inline int16_t MidHeight(int16_t a, int16_t b) {
-    return Wrap16(Sar32(int32_t{a} + b, 1));
+    return IntSqrtFromEstimate(SquaredLength(p));
 }
 
 // What every column of the pass shares.
@@ -123,7 +111,7 @@ inline ColumnPoints ExamineColumn(const PassTerms& t, uint16_t i) {
     return c;
 }
 
-#if defined(__SSE2__)
+#if defined(NUCLIDE3D_SSE2)
 // Eight columns at once, one 16-bit lane each: the same products, sums and tests as ExamineColumn.
 constexpr int kLanes = 8;
 
@@ -294,7 +282,7 @@ void GatherFacesInView() {
     KeyWriter writer{SortBlock(1), 0};
     const uint16_t recordCount = program.recordCount;
     uint16_t i = 0;
-#if defined(__SSE2__)
+#if defined(NUCLIDE3D_SSE2)
     const VectorTerms v = VectorTermsOf(t);
     for (; i + kLanes <= recordCount; i = static_cast<uint16_t>(i + kLanes)) {
         ExamineEightColumns(t, v, i, writer);

@@ -1,11 +1,10 @@
-// Corners by additions: the camera transform of a chart corner from terms worked out once per
-// frame, and each column's corners transformed and projected once per frame for its top face and
-// its walls together.
+// The fast redraw's corners: the camera transform of a chart corner from terms worked out once
+// per frame, and each column's corners transformed and projected once per frame for its top face
+// and its walls together.
 #pragma once
 
 #include <cstdint>
 
-#include "render/projection_fill.h"
 #include "runtime/frame_state.h"
 #include "runtime/program_state.h"
 #include "runtime/redraw_tables.h"
@@ -26,10 +25,6 @@ inline ProjectedColumn& ColumnSlot(uint16_t record) {
     return program.redrawTables.columnBlocks[record / kColumnsPerBlock][record % kColumnsPerBlock];
 }
 void ReleaseColumnSlots();
-
-// The camera-space point of the chart corner (x, y, z) in whole units: the same value as the face
-// set-up's 32-bit transform, from the frame's terms.
-CameraPoint CameraCorner(int32_t x, int32_t y, int32_t z);
 
 // The four corners of a column's top face in camera space (C0 to C3 of the face set-up).
 void CameraTopCorners(uint16_t record, CameraPoint corners[4]);

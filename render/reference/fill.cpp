@@ -1,23 +1,20 @@
-// Projection and fill: a piece's corners go onto the screen and the polygon between them is
-// filled row by row into the empty pixels of the back buffer, picking the nuclide under the
-// crosshair on the way.
-#include "render/projection_fill.h"
+// The reference fill: the polygon between a piece's four screen points is filled row by row into
+// the empty pixels of the back buffer, picking the nuclide under the crosshair on the way.
+#include "render/reference/fill.h"
 
 #include <utility>
 
-#include "render/face_geometry.h"
+#include "render/corner_order.h"
 #include "render/fixed_point.h"
-#include "render/label_mapper.h"
+#include "render/label_geometry.h"
 #include "render/pick.h"
-#include "runtime/divide_error.h"
+#include "render/reference/labels.h"
+#include "render/reference/span_list.h"
 #include "runtime/program_state.h"
+#include "runtime/screen.h"
 
 namespace nuclide3d {
 namespace {
-
-constexpr unsigned kFactorBits = 30;  // f = 2^(30 + shift) / z
-constexpr unsigned kDividendBits = 64;
-constexpr uint64_t kQuotientLimit = uint64_t{1} << 32;  // a larger quotient faults
 
 int64_t ClampColumn(int64_t column) {
     return column < 0 ? 0 : (column > kLastColumn ? kLastColumn : column);
@@ -33,8 +30,8 @@ void FillSpan(int row, int left, int right, uint8_t colour) {
     }
 }
 
-}  // namespace
-
+// Fills rows first to last of the span list flat in the current face's colour, with the centre
+// test.
 void FillRows(int first, int last) {
     const uint8_t colour = program.faceBeingDrawn.colour;
     const GridPoint candidate = program.faceBeingDrawn.pickCandidate;
@@ -51,8 +48,6 @@ void FillRows(int first, int last) {
     }
 }
 
-namespace {
-
 // All four points on one screen row: one span from the leftmost to the rightmost column, with
 // no centre test and no label.
 void FillSingleRow(const ScreenPoint s[4]) {
@@ -67,23 +62,6 @@ void FillSingleRow(const ScreenPoint s[4]) {
 }
 
 }  // namespace
-
-ScreenPoint ProjectCorner(const CameraPoint& corner, uint8_t shift, uint8_t cornersLeft) {
-    const unsigned exponent = kFactorBits + shift;
-    const uint64_t depth = static_cast<uint32_t>(corner.z);
-    // A shift beyond the design makes the quotient overflow; the processor's divide error ends
-    // the program then, with the depth, the shift and the corners left in the dump.
-    const uint64_t factor =
-        exponent < kDividendBits ? (uint64_t{1} << exponent) / depth : kQuotientLimit;
-    if (factor >= kQuotientLimit) {
-        DivideFault(FaultSite::Projection,
-                    WorkingValues{static_cast<uint32_t>(depth),
-                                  static_cast<uint16_t>(shift | (cornersLeft << 8))});
-    }
-    const int64_t f = static_cast<int64_t>(factor);
-    return ScreenPoint{kCentreColumn + Sar64(int64_t{corner.x} * f, kFactorBits),
-                       kCentreRow + Sar64(int64_t{corner.y} * f, kFactorBits)};
-}
 
 void WalkEdge(ScreenPoint upper, ScreenPoint lower, int side, int first) {
     if (lower.row < upper.row) std::swap(upper, lower);
@@ -128,22 +106,10 @@ void WalkEdge(ScreenPoint upper, ScreenPoint lower, int side, int first) {
     }
 }
 
-namespace {
-
-// The fill proper, kept in the projection's own code and reading the points in place: copying
-// them whole cost a store-forwarding stall per point.
-[[gnu::always_inline]] inline void FillPolygon(const ScreenPoint points[4]) {
-    // The compare-exchanges order the piece indices by row; S0 to S3 are read through them.
+void FillQuad(const ScreenPoint points[4]) {
     int order[4] = {0, 1, 2, 3};
-    constexpr int kExchanges[6][2] = {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}};
-    for (const auto& pair : kExchanges) {
-        if (points[order[pair[0]]].row > points[order[pair[1]]].row) {
-            std::swap(order[pair[0]], order[pair[1]]);
-        }
-    }
+    OrderByRow(points, order);
     const ScreenPoint& s0 = points[order[0]];
-    const ScreenPoint& s1 = points[order[1]];
-    const ScreenPoint& s2 = points[order[2]];
     const ScreenPoint& s3 = points[order[3]];
     if (s3.row < 0 || s0.row >= kScreenRows) return;
     if (s0.row == s3.row) {
@@ -152,46 +118,14 @@ namespace {
     }
     const int first = static_cast<int>(s0.row < 0 ? 0 : s0.row);
     const int last = static_cast<int>(s3.row > kLastRow ? kLastRow : s3.row);
-    const int top = order[0];
-    const int bottom = order[3];
-    if ((top ^ bottom) & 1) {
-        // Neighbours: side A is their edge, side B runs the other way round the polygon.
-        const int other = NextCorner(top) == bottom ? PreviousCorner(top) : NextCorner(top);
-        const int opposite = OppositeCorner(top);
-        WalkEdge(s0, s3, kSideA, first);
-        WalkEdge(s0, points[other], kSideB, first);
-        WalkEdge(points[other], points[opposite], kSideB, first);
-        WalkEdge(points[opposite], s3, kSideB, first);
-    } else {
-        // Opposite corners: S1 and S2 are the neighbours of S0, one on each side.
-        WalkEdge(s0, s1, kSideA, first);
-        WalkEdge(s1, s3, kSideA, first);
-        WalkEdge(s0, s2, kSideB, first);
-        WalkEdge(s2, s3, kSideB, first);
-    }
+    WalkSides(points, order, [first](ScreenPoint upper, ScreenPoint lower, int side) {
+        WalkEdge(upper, lower, side, first);
+    });
     if (program.faceBeingDrawn.labelled && last - first + 1 >= kLabelledRows) {
         DrawLabelledRows(first, last);
         return;
     }
     FillRows(first, last);
-}
-
-}  // namespace
-
-void FillQuad(const ScreenPoint points[4]) {
-    FillPolygon(points);
-}
-
-void ProjectAndFill(const FacePiece& piece, PieceKind kind) {
-    if (kind == PieceKind::FirstOfOneBehind) program.faultRecord.projectionHandOff = kHandOffReturn;
-    const uint8_t shift = program.chartHeader.projectionShift;
-    ScreenPoint points[4];
-    for (int i = 0; i < 4; ++i) {
-        points[i] = ProjectCorner(piece.corner[i], shift, static_cast<uint8_t>(4 - i));
-    }
-    if (kind == PieceKind::FirstOfOneBehind)
-        program.faultRecord.projectionHandOff = kHandOffContinue;
-    FillPolygon(points);
 }
 
 }  // namespace nuclide3d

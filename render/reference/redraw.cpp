@@ -1,12 +1,13 @@
 // The reference redraw: pick reset, cleared back buffer, visibility pass, depth sort, faces nearest
 // first, each stage in its plain form.
-#include "render/redraw_reference.h"
+#include "render/reference/redraw.h"
 
 #include <cstring>
 
-#include "render/depth_sort.h"
-#include "render/face_setup.h"
-#include "render/visibility_pass.h"
+#include "render/in_view.h"
+#include "render/reference/depth_sort.h"
+#include "render/reference/faces.h"
+#include "render/reference/visibility.h"
 #include "runtime/program_state.h"
 #include "runtime/screen.h"
 

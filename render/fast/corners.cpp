@@ -3,22 +3,19 @@
 // products of one grid point and step along the cell by sums, with the same rounding as the face
 // set-up's transform, and the four grid points of a column serve its top face and both walls.
 // Each corner is projected once per frame, as ProjectCorner projects it.
-#include "render/corner_tables.h"
+#include "render/fast/corners.h"
 
 #include <cstring>
 
 #include "render/face_geometry.h"
 #include "render/face_setup.h"
 #include "render/fixed_point.h"
+#include "render/projection.h"
 #include "runtime/program_state.h"
 #include "runtime/screen.h"
 
 namespace nuclide3d {
 namespace {
-
-constexpr unsigned kOffsetToFraction14 = 2;  // 16.16 camera offset to 14 fraction bits
-constexpr unsigned kPitchFractionBits = 14;
-constexpr unsigned kFactorBits = 30;  // the projection's factor is 2^(30 + shift) / depth
 
 // The bits of each face's corners in a projected column.
 constexpr uint8_t kFaceCornerBits[4] = {0, 0x0F, 0x36, 0xCC};
@@ -83,8 +80,8 @@ inline CornerLies ProjectInRange(const CornerTerms& t, const CameraPoint& p, Scr
     if (p.z <= kNearPlane) return CornerLies::NotKept;
     // The quotient is below 2^31: the dividend is at most 2^44 and the depth above 2^14.
     const int64_t f = DivideToNarrowQuotient(t.projectionDividend, static_cast<uint32_t>(p.z));
-    const int64_t column = kCentreColumn + Sar64(int64_t{p.x} * f, kFactorBits);
-    const int64_t row = kCentreRow + Sar64(int64_t{p.y} * f, kFactorBits);
+    const int64_t column = kCentreColumn + Sar64(int64_t{p.x} * f, kProjectionFactorBits);
+    const int64_t row = kCentreRow + Sar64(int64_t{p.y} * f, kProjectionFactorBits);
     corner = {static_cast<int16_t>(column), static_cast<int16_t>(row)};
     if (static_cast<uint64_t>(column) < kScreenColumns &&
         static_cast<uint64_t>(row) < kScreenRows) {
@@ -126,19 +123,14 @@ void PrepareCornerTables() {
     t.topWidthStep[1] = static_cast<uint32_t>(t.rotation[2]) * width;
     t.topDepthStep[0] = static_cast<uint32_t>(t.rotation[1]) * depth;
     t.topDepthStep[1] = static_cast<uint32_t>(t.rotation[3]) * depth;
-    t.projectionDividend = uint64_t{1} << (kFactorBits + program.chartHeader.projectionShift);
+    t.projectionDividend = uint64_t{1}
+                           << (kProjectionFactorBits + program.chartHeader.projectionShift);
     // The walls read them as signed words: the same points while neither is negative.
     t.wallsShareTopCorners =
         program.chartHeader.cellWidth >= 0 && program.chartHeader.cellDepth >= 0;
     for (int block = 0; block < 3; ++block) {
         tables.columnBlocks[block] = reinterpret_cast<ProjectedColumn*>(SortBlock(2 + block));
     }
-}
-
-CameraPoint CameraCorner(int32_t x, int32_t y, int32_t z) {
-    const CornerTerms& t = program.redrawTables.terms;
-    const PlanePoint p = PlaneOf(t, x, z);
-    return Corner(p, HeightTerms(t, HeightOf(t, y)), DepthTerms(t, p));
 }
 
 void CameraTopCorners(uint16_t record, CameraPoint corners[4]) {

@@ -1,4 +1,4 @@
-// One redraw of the frame into the back buffer, from the view to the last filled pixel.
+// The reference redraw: every stage in its plain form, the truth the fast redraw is held to.
 #pragma once
 
 namespace nuclide3d {
