@@ -2,6 +2,7 @@
 // the picture, the rows it wraps into, and their pixels.
 #include "platform/status_border.h"
 
+#include "base/utf8.h"
 #include "platform/code_page.h"
 
 namespace platform::detail {
@@ -31,44 +32,14 @@ constexpr StandIn kStandIns[] = {
 
 // The next code point of well-formed UTF-8 at `at`, or 0xFFFD for a malformed byte (one byte used).
 uint32_t NextCodePoint(const std::string& text, size_t* at) {
-    const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
-    const uint8_t lead = byte(*at);
-    int extra = 0;
     uint32_t code = 0;
-    if (lead < 0x80) {
-        ++*at;
-        return lead;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        extra = 1;
-        code = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        extra = 2;
-        code = lead & 0x0Fu;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        extra = 3;
-        code = lead & 0x07u;
-    } else {
+    const size_t size =
+        utf8::Decode(reinterpret_cast<const uint8_t*>(text.data()) + *at, text.size() - *at, &code);
+    if (size == 0) {
         ++*at;
         return 0xFFFD;
     }
-    if (*at + extra >= text.size()) {
-        ++*at;
-        return 0xFFFD;
-    }
-    for (int i = 1; i <= extra; ++i) {
-        const uint8_t next = byte(*at + i);
-        if ((next & 0xC0) != 0x80) {
-            ++*at;
-            return 0xFFFD;
-        }
-        code = code << 6 | (next & 0x3Fu);
-    }
-    const uint32_t least[4] = {0, 0x80, 0x800, 0x10000};
-    if (code < least[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-        ++*at;
-        return 0xFFFD;
-    }
-    *at += static_cast<size_t>(extra) + 1;
+    *at += size;
     return code;
 }
 
