@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "interaction/key_commands.h"
-#include "platform/code_page.h"
-#include "platform/machine.h"
+#include "platform/machine/code_page.h"
+#include "platform/machine/machine.h"
 #include "render/crosshair.h"
 #include "runtime/keyboard.h"
 #include "runtime/program_state.h"

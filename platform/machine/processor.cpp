@@ -1,5 +1,5 @@
 // The FLAGS register as each processor class lets the program see it.
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "platform/platform.h"
 #include "platform/session.h"
 

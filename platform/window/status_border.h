@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen_picture.h"
+#include "platform/window/screen_picture.h"
 
 namespace platform::detail {
 

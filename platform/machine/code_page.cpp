@@ -1,5 +1,5 @@
 // Code page 437 to Unicode, for the console and for anything that shows the text screen.
-#include "platform/code_page.h"
+#include "platform/machine/code_page.h"
 
 namespace platform {
 namespace {

@@ -1,6 +1,6 @@
 // Screen memory to pixels: the text screen through an 8 x 16 console font, the graphics frame
 // through the DAC, and the 4:3 rectangle either is shown in.
-#include "platform/screen_picture.h"
+#include "platform/window/screen_picture.h"
 
 #include <zlib.h>
 

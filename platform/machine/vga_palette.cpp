@@ -1,5 +1,5 @@
 // The palette the graphics mode loads when it is entered: the standard VGA default palette.
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 namespace platform::detail {
 

@@ -1,5 +1,5 @@
 // The dump of a headless run's last screens, for tests and batch use.
-#include "platform/screen_dump.h"
+#include "platform/headless/screen_dump.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,9 +1,9 @@
 // The status line drawn in the fullscreen border: code page 437 text, its place beside or below
 // the picture, the rows it wraps into, and their pixels.
-#include "platform/status_border.h"
+#include "platform/window/status_border.h"
 
 #include "base/utf8.h"
-#include "platform/code_page.h"
+#include "platform/machine/code_page.h"
 
 namespace platform::detail {
 namespace {

@@ -2,7 +2,7 @@
 // the vertical retrace.
 #include <cstring>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "platform/platform.h"
 #include "platform/session.h"
 

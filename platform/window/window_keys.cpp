@@ -1,6 +1,6 @@
 // Key events to scan-code set-1 bytes: one make/break code per key, E0h before the grey keys,
 // and the window's fullscreen keys held back from the program.
-#include "platform/window_keys.h"
+#include "platform/window/window_keys.h"
 
 #include <SDL_scancode.h>
 

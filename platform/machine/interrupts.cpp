@@ -1,6 +1,6 @@
 // Interrupt vectors and what the handlers read: the keyboard data port, the fault location; the
 // divide error raised on purpose, and the poll that delivers key events and the timer tick.
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "platform/platform.h"
 #include "platform/session.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/headless.h"
-#include "platform/machine.h"
+#include "platform/headless/key_script.h"
+#include "platform/machine/machine.h"
 #include "platform/scan_codes.h"
 
 namespace platform::detail {

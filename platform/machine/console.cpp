@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/code_page.h"
+#include "platform/machine/code_page.h"
 #include "platform/platform.h"
 #include "platform/session.h"
 

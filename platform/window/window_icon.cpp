@@ -1,6 +1,6 @@
 // The window's icon: 64 x 64 RGBA pixels made with the desktop icons by scripts/make-icons.sh
 // (packaging/icons) and built into the executable, so the window needs no file to show it.
-#include "platform/window_icon.h"
+#include "platform/window/window_icon.h"
 
 #include <SDL.h>
 

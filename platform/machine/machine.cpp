@@ -1,6 +1,6 @@
 // The emulated machine: its memory-mapped screens, palette DAC, registers and interrupt vectors,
 // reset for each run with the vectors a machine has before any program takes them.
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 #include <cstring>
 

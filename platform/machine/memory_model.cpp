@@ -1,6 +1,6 @@
 // The conventional-memory allocator: every block, used or free, is preceded by one control
 // paragraph, so four quarters of the largest free block do not fit in it.
-#include "platform/memory_model.h"
+#include "platform/machine/memory_model.h"
 
 #include <algorithm>
 

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/machine.h"
-#include "platform/screen_picture.h"
-#include "platform/status_border.h"
-#include "platform/window_icon.h"
-#include "platform/window_keys.h"
+#include "platform/machine/machine.h"
+#include "platform/window/screen_picture.h"
+#include "platform/window/status_border.h"
+#include "platform/window/window_icon.h"
+#include "platform/window/window_keys.h"
 
 namespace platform::detail {
 namespace {
