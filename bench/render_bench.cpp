@@ -9,8 +9,8 @@
 
 #include "bench/bench_engine.h"
 #include "bench/render_views.h"
+#include "render/depth_sort.h"
 #include "render/fast/corners.h"
-#include "render/fast/depth_sort.h"
 #include "render/fast/faces.h"
 #include "render/fast/row_coverage.h"
 #include "render/fast/visibility.h"
@@ -75,7 +75,7 @@ void SortStage(benchmark::State& state, const BenchView& view) {
     if (!Prepare(state, view)) return;
     DrawFrame();
     for (auto _ : state) {
-        if (program.visibleFaceCount != 0) SortFacesForRedraw(program.visibleFaceCount);
+        if (program.visibleFaceCount != 0) SortGatheredFaces(program.visibleFaceCount);
         benchmark::ClobberMemory();
     }
     Counters(state);

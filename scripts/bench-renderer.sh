@@ -92,7 +92,8 @@ if os.path.exists(path + ".stages"):
     print()
     print("Instructions per frame of the fast redraw on the default view, by stage (inclusive):")
     for name in ["DrawFrame", "GatherFacesInView", "SortGatheredFaces", "PrepareCornerTables",
-                 "DrawSortedFaces", "ProjectColumn", "FillPieceOnScreen", "FillPiece"]:
+                 "DrawSortedFaces", "ProjectColumn", "FillFaceOnScreen", "FillLargePiece",
+                 "FillClippedPiece", "MapLabelRows"]:
         if name in stages:
             print("  %-20s %s" % (name, format(int(stages[name]) // frames, ",")))
 EOF

@@ -52,7 +52,7 @@ FOLDERS = [
 # Groups within a folder: a file belongs to the longest group that starts its path (a file named
 # here is a group of its own), and may include only the groups of its folder listed for it.
 GROUPS = [
-    ("render", "shared by both redraws: fixed-point helpers, the in-view test, the sort key, the "
+    ("render", "shared by both redraws: fixed-point helpers, the in-view test, the depth sort, the "
      "face set-up with the near-plane cut, the projection, the corner order, the label geometry, "
      "the pick, the crosshair", "render"),
     ("render/redraw.cpp", "the entry: which redraw draws a frame",

@@ -1,5 +1,5 @@
-// The reference depth sort: one FaceKey per visible face, gathered in table order and put in
-// drawing order, nearest first.
+// The reference redraw's depth sort: one FaceKey per visible face, gathered in table order and put
+// in drawing order, nearest first, by the shared sort (render/depth_sort.h).
 #pragma once
 
 #include <cstdint>
@@ -13,9 +13,5 @@ void SortVisibleFaces();
 // Writes one key per visible face into sort block 1 from slot 0, in table order (top face, +x
 // wall, +z wall within a nuclide); returns how many.
 uint32_t GatherVisibleFaces();
-
-// Sorts the n keys gathered in slots 0 to n - 1 of sort block 1 (n at least 1) into drawing
-// order, leaving blocks 2 to 4 empty below the face budget.
-void SortGatheredFaces(uint32_t n);
 
 }  // namespace nuclide3d
