@@ -75,26 +75,14 @@ const uint64_t* InkOf(const LabelFace& face) {
     return ink;
 }
 
-// A texture coordinate dividing at 32 bits where 64 times the numerator fits them: the same
-// truncated quotient, and a 32-bit division is much quicker than a 64-bit one.
-constexpr int32_t kNarrowNumerator = int32_t{1} << 25;  // |64 * n| stays below 2^31
-inline bool QuickCoordinate(uint32_t numerator, int32_t denominator, uint32_t& coordinate) {
-    const int32_t n = static_cast<int32_t>(numerator);
-    if (-kNarrowNumerator < n && n < kNarrowNumerator) {
-        coordinate = static_cast<uint32_t>(n * kTextureScale / denominator) & kTextureMask;
-        return true;
-    }
-    return TextureCoordinate(numerator, denominator, coordinate);
-}
-
 // The texel the ray with these sums meets, read from the label's ink.
 inline uint8_t InkedTexel(const uint64_t* ink, uint32_t nu, uint32_t nv, uint32_t den,
                           uint8_t faceColour) {
     const int32_t denominator = static_cast<int32_t>(den);
     uint32_t textureColumn;
     uint32_t textureRow;
-    if (denominator != 0 && QuickCoordinate(nu, denominator, textureColumn) &&
-        QuickCoordinate(nv, denominator, textureRow)) {
+    if (denominator != 0 && TextureCoordinate(nu, denominator, textureColumn) &&
+        TextureCoordinate(nv, denominator, textureRow)) {
         return (ink[textureRow] >> textureColumn) & 1 ? faceColour | kInkShade : faceColour;
     }
     return faceColour;  // sound form: an unmappable point shows the bare face
