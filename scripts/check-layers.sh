@@ -24,8 +24,8 @@ ENGINE = "shell interaction render chart runtime data platform base"
 FOLDERS = [
     ("shell", "the top: the process entry, start-up (`StartProgram`) and the frame loop",
      ENGINE),
-    ("interaction", "camera and key commands, the key list, help viewer, screenshot, selection and "
-     "saved view, the chart's data file, the readout, the search and the flight to a nuclide",
+    ("interaction", "camera and key commands, help viewer, screenshot, selection and saved view, the "
+     "chart's data file, the readout, the search and the flight to a nuclide",
      "interaction render chart runtime data platform base"),
     ("render", "the two redraws, stage by stage, and what they share (below)",
      "render chart runtime data platform base"),
@@ -35,7 +35,7 @@ FOLDERS = [
      "memory, key states and the keyboard poll, interrupt handlers, the divide error, the screen's "
      "geometry", "runtime data platform base"),
     ("data", "built-in tables: sine table, element symbols, label font, screenshot header (and the "
-     "help texts)", "data base"),
+     "help texts with the key list)", "data base"),
     ("platform", "the machine services and the session, the machine model, and one folder per "
      "backend (below)", "platform base"),
     ("base", "plain helpers every layer may use: UTF-8 decoding", "base"),
