@@ -16,7 +16,7 @@
 #include "interaction/selection_output.h"
 #include "platform/platform.h"
 #include "render/redraw.h"
-#include "render/redraw_reference.h"
+#include "render/reference/redraw.h"
 #include "runtime/program_state.h"
 #include "runtime/screen.h"
 #include "support/chart_writer.h"

@@ -5,8 +5,9 @@
 #include <cstring>
 
 #include "bench/bench_engine.h"
-#include "render/label_mapper.h"
-#include "render/projection_fill.h"
+#include "render/label_geometry.h"
+#include "render/reference/labels.h"
+#include "render/reference/span_list.h"
 #include "runtime/program_state.h"
 #include "runtime/screen.h"
 

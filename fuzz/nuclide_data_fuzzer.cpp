@@ -6,6 +6,8 @@
 
 #include "fuzz_support.h"
 #include "interaction/nuclide_data.h"
+#include "interaction/printable_text.h"
+#include "platform/platform.h"
 #include "support/data_file_chart.h"
 
 namespace {

@@ -1,5 +1,6 @@
-// HandleKeys: every command whose key has a press waiting acts, in the fixed order of the command
-// table, all in one call.
+// HandleKeys: every command whose key has a press waiting acts, all in one call, in the fixed
+// order in which HandleKeys tests them (turning first, the help after the display switches, Space
+// last). The keys and what they do are listed for users in data/help/keys.tsv.
 #include "interaction/key_commands.h"
 
 #include "interaction/help_viewer.h"

@@ -1,11 +1,12 @@
-// The chart's nuclides by N and Z, and the data file beside the chart ("nuc.txt" for "nuc.bin"),
-// read once at start-up: what the readout says of each nuclide and where an element's name goes.
+// The data file beside the chart ("nuc.txt" for "nuc.bin"), read once at start-up: each
+// well-formed line of a nuclide in the chart becomes the text the readout shows of it, its symbol,
+// and a candidate for the nuclide its element's name goes to.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "runtime/program_state.h"
+#include "interaction/data_line.h"
 
 namespace nuclide3d {
 
@@ -18,24 +19,8 @@ void LoadNuclideData(const char* chartFile);
 // ".txt". False when it does not fit, or when the chart's name already ends in ".txt".
 bool DataFileName(const char* chartFile, char* name, size_t capacity);
 
-// The record of the nuclide with these numbers, or kNoRecord.
-uint16_t FindNuclide(int16_t n, int16_t z);
-// The first record of an element, or kNoRecord.
-uint16_t FindElement(int16_t z);
-
 // One line of the data file, its fields as they stand (already cut to kLongestDataField bytes),
 // added to the tables when it names a nuclide of the chart. Exposed for the tests.
-constexpr int kDataFields = 14;
-constexpr size_t kLongestDataField = 160;
-struct DataLine {
-    char field[kDataFields][kLongestDataField];
-    uint16_t length[kDataFields];
-};
 void TakeDataLine(const DataLine& line);
-
-// The bytes of `text` that form printable UTF-8 (control characters, malformed sequences and
-// invisible format characters dropped), copied into `out`, cut at a character boundary to fit
-// `capacity` bytes with a terminating zero; returns the length.
-size_t KeepPrintable(const char* text, size_t length, char* out, size_t capacity);
 
 }  // namespace nuclide3d

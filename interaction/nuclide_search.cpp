@@ -3,7 +3,7 @@
 #include "interaction/nuclide_search.h"
 
 #include "interaction/flight.h"
-#include "interaction/nuclide_data.h"
+#include "interaction/nuclide_index.h"
 #include "interaction/readout.h"
 #include "interaction/text_line.h"
 #include "platform/platform.h"

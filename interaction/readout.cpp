@@ -3,7 +3,7 @@
 #include "interaction/readout.h"
 
 #include "data/element_symbols.h"
-#include "interaction/nuclide_data.h"
+#include "interaction/nuclide_index.h"
 #include "platform/platform.h"
 #include "render/fixed_point.h"
 #include "render/pick.h"

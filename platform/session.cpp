@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "platform/headless.h"
-#include "platform/machine.h"
+#include "platform/headless/key_script.h"
+#include "platform/headless/screen_dump.h"
+#include "platform/machine/machine.h"
 #include "platform/platform.h"
-#include "platform/screen_dump.h"
 
 namespace platform {
 namespace detail {

@@ -7,7 +7,7 @@
 
 #include "platform/backend.h"
 #include "platform/harness.h"
-#include "platform/memory_model.h"
+#include "platform/machine/memory_model.h"
 
 namespace platform::detail {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/harness.h"
-#include "platform/headless.h"
+#include "platform/headless/key_script.h"
 #include "platform/platform.h"
 
 namespace platform {

@@ -1,10 +1,9 @@
-// The depth sort: one key per visible face, put in drawing order (nearest first) by a stable
-// two-digit counting sort on the distance read as a signed number.
+// The depth sort: the gathered keys put in drawing order (nearest first) by a stable two-digit
+// counting sort on the distance read as a signed number.
 #include "render/depth_sort.h"
 
 #include <cstring>
 
-#include "render/face_geometry.h"
 #include "runtime/exit.h"
 #include "runtime/messages.h"
 #include "runtime/program_state.h"
@@ -12,10 +11,11 @@
 namespace nuclide3d {
 namespace {
 
-constexpr int kDigitValues = 256;
-constexpr uint16_t kSignBit = 0x8000;  // flipped so that the signed order is the unsigned one
+constexpr int kDigitValues = 256;  // the distance's 16 bits as two 8-bit digits
+constexpr unsigned kHighDigitShift = 8;
 
 // The order key of a distance: flipping the sign bit turns the signed order into the unsigned.
+constexpr uint16_t kSignBit = 0x8000;
 inline uint16_t OrderKey(uint16_t distance) {
     return static_cast<uint16_t>(distance ^ kSignBit);
 }
@@ -36,62 +36,10 @@ void Scatter(const FaceKey* from, FaceKey* to, uint32_t n, unsigned digitShift,
     }
 }
 
-// The same stable scatter with the keys taken as four runs, one after another, and the runs'
-// keys moved in turn: each run has its own next slot per digit, placed after the earlier runs' keys
-// of that digit, so the order is the same, and keys with the same digit in a row no longer wait on
-// one another's slot.
-constexpr int kRuns = 4;
-void ScatterInRuns(const FaceKey* from, FaceKey* to, uint32_t n, unsigned digitShift) {
-    const uint32_t runLength = n / kRuns;
-    const FaceKey* runs[kRuns];
-    for (int run = 0; run < kRuns; ++run) runs[run] = from + run * runLength;
-    uint32_t next[kRuns][kDigitValues] = {};
-    auto digitOf = [digitShift](const FaceKey& key) {
-        return (OrderKey(key.distance) >> digitShift) & 0xFF;
-    };
-    for (uint32_t i = 0; i < runLength; ++i) {
-        for (int run = 0; run < kRuns; ++run) ++next[run][digitOf(runs[run][i])];
-    }
-    for (uint32_t i = kRuns * runLength; i < n; ++i) ++next[kRuns - 1][digitOf(from[i])];
-    uint32_t position = 0;
-    for (int digit = 0; digit < kDigitValues; ++digit) {
-        for (int run = 0; run < kRuns; ++run) {
-            const uint32_t count = next[run][digit];
-            next[run][digit] = position;
-            position += count;
-        }
-    }
-    for (uint32_t i = 0; i < runLength; ++i) {
-        for (int run = 0; run < kRuns; ++run) {
-            const FaceKey key = runs[run][i];
-            to[next[run][digitOf(key)]++] = key;
-        }
-    }
-    for (uint32_t i = kRuns * runLength; i < n; ++i) {
-        to[next[kRuns - 1][digitOf(from[i])]++] = from[i];
-    }
-}
-
 }  // namespace
 
 void EnforceRecordLimit(uint32_t count) {
     if (count >= kSortRecordLimit) ExitWithMessage(messages::kCredits, kExitFailure);
-}
-
-uint32_t GatherVisibleFaces() {
-    const uint16_t count = program.recordCount;
-    EnforceRecordLimit(count);
-    const FaceState* faceTable = program.faceTable;
-    FaceKey* out = SortBlock(1);
-    uint32_t n = 0;
-    for (uint16_t i = 0; i < count; ++i) {
-        const FaceState& faces = faceTable[i];
-        const uint8_t flags = faces.flags;
-        if (flags & TopVisible) out[n++] = FaceKey{faces.topDistance, FaceId(i, kTopFace)};
-        if (flags & WallXVisible) out[n++] = FaceKey{faces.wallXDistance, FaceId(i, kWallX)};
-        if (flags & WallZVisible) out[n++] = FaceKey{faces.wallZDistance, FaceId(i, kWallZ)};
-    }
-    return n;
 }
 
 void SortGatheredFaces(uint32_t n) {
@@ -105,11 +53,11 @@ void SortGatheredFaces(uint32_t n) {
     for (uint32_t i = 0; i < n; ++i) {
         const uint16_t key = OrderKey(keys[i].distance);
         ++lowCounts[key & 0xFF];
-        ++highCounts[key >> 8];
+        ++highCounts[key >> kHighDigitShift];
     }
     // Keys whose high digits are all alike (a frame's distances mostly lie close together) are
     // already in order of that digit: one stable pass on the low digit and a copy back suffice.
-    const bool oneHighDigit = highCounts[OrderKey(keys[0].distance) >> 8] == n;
+    const bool oneHighDigit = highCounts[OrderKey(keys[0].distance) >> kHighDigitShift] == n;
     // sound form: the partition sort's 16 rounds of two scans cost more than the whole redraw;
     // this sort gives the same order. Low digit first into block 3, then the high digit back into
     // block 1: both passes are stable, so equal distances keep the gather order.
@@ -117,31 +65,10 @@ void SortGatheredFaces(uint32_t n) {
     if (oneHighDigit) {
         std::memcpy(keys, spare, n * sizeof(FaceKey));
     } else {
-        Scatter(spare, keys, n, 8, highCounts);
+        Scatter(spare, keys, n, kHighDigitShift, highCounts);
     }
     // Block 3 is empty again below the face budget, as every other user of the blocks expects.
     std::memset(spare, kEmptySlotFill, n * sizeof(FaceKey));
-}
-
-void SortFacesForRedraw(uint32_t n) {
-    FaceKey* keys = SortBlock(1);
-    FaceKey* spare = SortBlock(3);
-    // A frame's distances mostly lie close together: when every key has the same high digit, the
-    // keys are already in order of it and one pass on the low digit suffices.
-    const unsigned highDigit = OrderKey(keys[0].distance) >> 8;
-    uint32_t i = 0;
-    while (i < n && (OrderKey(keys[i].distance) >> 8) == highDigit) ++i;
-    ScatterInRuns(keys, spare, n, 0);
-    if (i == n) {
-        std::memcpy(keys, spare, n * sizeof(FaceKey));
-    } else {
-        ScatterInRuns(spare, keys, n, 8);
-    }
-    std::memset(spare, kEmptySlotFill, n * sizeof(FaceKey));
-}
-
-void SortVisibleFaces() {
-    SortGatheredFaces(GatherVisibleFaces());
 }
 
 }  // namespace nuclide3d

@@ -1,31 +1,18 @@
-// The depth sort: one FaceKey per visible face, put in drawing order, nearest first.
+// The depth sort both redraws share: the keys of the visible faces, gathered in table order in sort
+// block 1, put in drawing order, nearest first, by their distance read as a signed number.
 #pragma once
 
 #include <cstdint>
-
-#include "runtime/working_memory.h"
 
 namespace nuclide3d {
 
 constexpr uint16_t kSortRecordLimit = 15360;  // 4 * count reaches F000h: ids would look empty
 
-// Gathers and sorts the visible faces into slots 0 to n - 1 of sort block 1, by distance read as
-// a signed number, ties in gather order; blocks 2 to 4 are left empty below the face budget.
-void SortVisibleFaces();
-
-// Sorts the n keys gathered in slots 0 to n - 1 of sort block 1 (n at least 1) into drawing
-// order, leaving blocks 2 to 4 empty below the face budget.
-void SortGatheredFaces(uint32_t n);
-
-// The same order as SortGatheredFaces, by the redraw's quicker sort: two stable passes on the
-// 8-bit digits, each taking the keys as four runs moved in turn.
-void SortFacesForRedraw(uint32_t n);
-
 // Ends the program when `count` nuclides would give face ids that look like empty slots.
 void EnforceRecordLimit(uint32_t count);
 
-// Writes one key per visible face into sort block 1 from slot 0, in table order (top face, +x
-// wall, +z wall within a nuclide); returns how many.
-uint32_t GatherVisibleFaces();
+// Sorts the n keys gathered in slots 0 to n - 1 of sort block 1 (n at least 1) into drawing
+// order, ties in gather order, leaving blocks 2 to 4 empty below the face budget.
+void SortGatheredFaces(uint32_t n);
 
 }  // namespace nuclide3d

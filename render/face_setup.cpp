@@ -1,19 +1,16 @@
-// Face set-up: each sorted face's four corners go to camera space at full precision, the values
-// its drawing needs are fixed, and what lies in front of the near plane goes on as one or two
-// pieces.
+// Face set-up: a face's four corners go to camera space at full precision, the values its drawing
+// needs are fixed, and what lies in front of the near plane goes on as one or two pieces, cut
+// through the clipping scratch area that the divide-error dump shows.
 #include "render/face_setup.h"
 
 #include "render/face_geometry.h"
 #include "render/fixed_point.h"
-#include "render/projection_fill.h"
 #include "runtime/program_state.h"
 
 namespace nuclide3d {
 namespace {
 
-constexpr unsigned kOffsetToFraction14 = 2;  // 16.16 camera offset to 14 fraction bits
 constexpr unsigned kCutFractionBits = 16;
-constexpr unsigned kPitchFractionBits = 14;  // each pitch product keeps 14 fraction bits
 
 // Inlined into the face set-up: a 12-byte result returned from a call is read back through a
 // store-forwarding stall that cost more than the transform itself.
@@ -116,10 +113,6 @@ void ClipOneBehind(const CameraPoint c[kCorners], PieceSink sink) {
 
 }  // namespace
 
-CameraPoint TransformCorner(int32_t x, int32_t y, int32_t z) {
-    return Transform(x, y, z);
-}
-
 CameraPoint NearPlaneCut(const CameraPoint& front, const CameraPoint& behind) {
     // sound form: t carries 16 fraction bits and reaches 65536 when the behind corner lies
     // exactly on the plane, so it is kept at 32 bits and the cut lands on that corner. The divisor
@@ -194,16 +187,6 @@ void ClipAndHandOn(const CameraPoint corners[4], PieceSink sink) {
             break;
         default:
             break;  // wholly behind: nothing to draw
-    }
-}
-
-void DrawFaces() {
-    const FaceKey* keys = SortBlock(1);
-    const uint32_t n = program.visibleFaceCount;
-    for (uint32_t slot = 0; slot < n; ++slot) {
-        CameraPoint corners[kCorners];
-        SetUpFace(keys[slot].faceId, corners);
-        ClipAndHandOn(corners, ProjectAndFill);
     }
 }
 

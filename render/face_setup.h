@@ -1,6 +1,6 @@
-// Face set-up: each sorted face's four corners go to camera space at full precision, the values
-// its drawing needs are fixed, and what lies in front of the near plane goes on as one or two
-// pieces.
+// Face set-up, shared by both redraws: a face's four corners go to camera space at full precision,
+// the values its drawing needs are fixed, and what lies in front of the near plane goes on as one
+// or two pieces.
 #pragma once
 
 #include <cstdint>
@@ -16,14 +16,13 @@ struct FacePiece {
 };
 
 constexpr int32_t kNearPlane = 16384;  // one world unit ahead; a corner at it or nearer is behind
+constexpr unsigned kOffsetToFraction14 = 2;  // 16.16 camera offset to 14 fraction bits
+constexpr unsigned kPitchFractionBits = 14;  // each pitch product keeps 14 fraction bits
 
 // How a piece came about: the first piece of a face cut at one corner is projected from the
 // clipping scratch area, and the projection's hand-off mode says so.
 enum class PieceKind : uint8_t { Ordinary, FirstOfOneBehind };
 using PieceSink = void (*)(const FacePiece& piece, PieceKind kind);
-
-// The 32-bit camera transform of a chart corner given in whole world units.
-CameraPoint TransformCorner(int32_t x, int32_t y, int32_t z);
 
 // The point of the segment from `front` (z > 16384) to `behind` (z <= 16384) at z = 16384.
 CameraPoint NearPlaneCut(const CameraPoint& front, const CameraPoint& behind);
@@ -33,8 +32,5 @@ void SetUpFace(uint16_t faceId, CameraPoint corners[4]);
 
 // Counts the corners behind the near plane and hands the pieces in front of it to `sink`.
 void ClipAndHandOn(const CameraPoint corners[4], PieceSink sink);
-
-// Draws the sorted faces, slots 0 to program.visibleFaceCount - 1 of sort block 1, nearest first.
-void DrawFaces();
 
 }  // namespace nuclide3d

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "render/instruction_set.h"
 #include "runtime/divide_error.h"
 
 namespace nuclide3d {
@@ -86,7 +87,7 @@ inline QuotientRemainder MulAddDivide(uint64_t a, uint64_t b, uint64_t c, uint64
 // floor(dividend / divisor) for a quotient known to fit 32 bits (dividend >> 32 below divisor):
 // the processor's 64-by-32 division, which takes about half the time of a 64-bit one.
 inline uint32_t DivideToNarrowQuotient(uint64_t dividend, uint32_t divisor) {
-#if defined(__x86_64__) && !defined(__clang_analyzer__)
+#if defined(NUCLIDE3D_X86_64_DIVIDE)
     uint32_t quotient;
     uint32_t remainder;
     __asm__("divl %4"

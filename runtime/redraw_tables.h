@@ -20,7 +20,7 @@ struct ScreenCorner {
 // corners (its C0 and C1) and the +z wall's lower corners (its C2 and C3), the latter only while
 // that wall is in view. A corner at or behind the near plane, or projecting beyond the 16-bit
 // range, is not kept: a face with such a corner is drawn through the face set-up. The redraw keeps
-// these in sort blocks 2 to 4 while it draws the sorted faces (render/corner_tables.h).
+// these in sort blocks 2 to 4 while it draws the sorted faces (render/fast/corners.h).
 constexpr int kColumnCorners = 8;
 struct ProjectedColumn {
     ScreenCorner corner[kColumnCorners];

@@ -44,7 +44,7 @@ if [ "$instructions" = 1 ]; then
     valgrind --tool=callgrind --callgrind-out-file="$out" --toggle-collect='nuclide3d::DrawFrame()' \
         "$frames" "$chart" default-view 5 > /dev/null 2>&1
     callgrind_annotate --inclusive=yes "$out" 2> /dev/null |
-        sed -n 's/^ *\([0-9,]*\) .*nuclide3d::\(DrawFrame\|GatherFacesInView\|SortGatheredFaces\|PrepareCornerTables\|DrawSortedFaces\|ProjectColumn\|FillPieceOnScreen\|FillPiece\)(.*/\2 \1/p' |
+        sed -n 's/^ *\([0-9,]*\) .*nuclide3d::\(DrawFrame\|GatherFacesInView\|SortGatheredFaces\|PrepareCornerTables\|DrawSortedFaces\|ProjectColumn\|FillFaceOnScreen\|FillLargePiece\|FillClippedPiece\|MapLabelRows\)(.*/\2 \1/p' |
         tr -d , | sort -u -k1,1 > "$results.stages"
 fi
 
@@ -92,7 +92,8 @@ if os.path.exists(path + ".stages"):
     print()
     print("Instructions per frame of the fast redraw on the default view, by stage (inclusive):")
     for name in ["DrawFrame", "GatherFacesInView", "SortGatheredFaces", "PrepareCornerTables",
-                 "DrawSortedFaces", "ProjectColumn", "FillPieceOnScreen", "FillPiece"]:
+                 "DrawSortedFaces", "ProjectColumn", "FillFaceOnScreen", "FillLargePiece",
+                 "FillClippedPiece", "MapLabelRows"]:
         if name in stages:
             print("  %-20s %s" % (name, format(int(stages[name]) // frames, ",")))
 EOF

@@ -3,7 +3,7 @@
 # `cmake --install` installs, under /usr. Install it with `sudo apt install ./build/nuclide3d_*.deb`.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-# The package needs dpkg-dev (dpkg-shlibdeps), which comes with the test packages.
-"$root/scripts/install-dependencies.sh" tests
+# The viewer's packages and dpkg-dev (dpkg-shlibdeps), nothing of the test toolchain.
+"$root/scripts/install-dependencies.sh" package
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build "$root/build" -j"$(nproc)" --target package

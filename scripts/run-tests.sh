@@ -1,48 +1,135 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the checks of the tree (layers, formatting), the optimised build,
-# the build under the address and undefined-behaviour sanitizers, and short runs of the fuzzers
-# over their corpora.
-set -euo pipefail
+# Builds and runs every test: the checks of the tree (layers, formatting), the optimised build, the
+# build under the address and undefined-behaviour sanitizers, the build of the plain forms (no
+# SSE2), and short runs of the fuzzers over their corpora. Every stage runs even after a failure.
+# The total counts each ctest test once per build it runs in (a skipped test as skipped), each
+# fuzzer and each check of the tree as one, and a build or step that fails as one failure; the last
+# line is "N passed, N failed" (", N skipped" when there are any), and the exit code is non-zero on
+# any failure.
+set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
+[ "$jobs" -gt 2 ] && jobs=2  # the machines are shared
 
-"$root/scripts/install-dependencies.sh" tests
-
-# Every ctest run adds its count to the summary printed at the end.
 passed=0
-run_ctest() {
-    local log
-    log=$(mktemp)
-    (cd "$1" && ctest --output-on-failure -j"$jobs") | tee "$log"
-    local count
-    count=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log")
-    rm -f "$log"
-    passed=$((passed + ${count:-0}))
+failed=0
+skipped=0
+failures=()
+
+fail() {
+    failed=$((failed + 1))
+    failures+=("$1")
 }
 
+# One step that counts as one test: passes when the command exits 0.
+step() {
+    local name=$1
+    shift
+    if "$@"; then passed=$((passed + 1)); else fail "$name"; fi
+}
+
+# A step that only prepares others (a configure or a build): counted only when it fails.
+prepare() {
+    local name=$1
+    shift
+    "$@" || {
+        fail "$name"
+        return 1
+    }
+}
+
+# Runs ctest in a build directory and adds each test it ran, from its JUnit report.
+run_ctest() {
+    local build=$1
+    shift
+    local report="$build/ctest-report.xml"
+    rm -f "$report"
+    (cd "$build" && ctest --output-on-failure -j"$jobs" --output-junit "$report" "$@")
+    local status=$?
+    local counts
+    if ! counts=$(python3 - "$report" <<'EOF'
+import sys
+import xml.etree.ElementTree as tree
+cases = tree.parse(sys.argv[1]).getroot().iter("testcase")
+ran = passed = failed = skipped = 0
+for case in cases:
+    ran += 1
+    status = case.get("status")
+    if status in ("notrun", "disabled") or case.find("skipped") is not None:
+        skipped += 1
+    elif status == "fail" or case.find("failure") is not None:
+        failed += 1
+    else:
+        passed += 1
+print(passed, failed, skipped, ran)
+EOF
+    ); then
+        fail "ctest in $(basename "$build"): no report"
+        return
+    fi
+    local p f s n
+    read -r p f s n <<< "$counts"
+    passed=$((passed + p))
+    failed=$((failed + f))
+    skipped=$((skipped + s))
+    if [ "$f" -ne 0 ]; then failures+=("$f ctest test(s) in $(basename "$build")"); fi
+    # ctest failing without a failed test (no test found, a fault of ctest itself) still fails.
+    if [ "$status" -ne 0 ] && [ "$f" -eq 0 ]; then fail "ctest in $(basename "$build")"; fi
+    if [ "$n" -eq 0 ]; then fail "ctest in $(basename "$build"): no test ran"; fi
+}
+
+# Configures and builds one build directory, then runs its tests.
+build_and_test() {
+    local build=$1
+    local configure=$2
+    shift 2
+    local options
+    read -r -a options <<< "$configure"
+    prepare "configure $(basename "$build")" \
+        cmake -S "$root" -B "$build" "${options[@]}" > /dev/null || return
+    prepare "build $(basename "$build")" cmake --build "$build" -j"$jobs" || return
+    run_ctest "$build" "$@"
+}
+
+echo "== Dependencies"
+prepare "install the dependencies" "$root/scripts/install-dependencies.sh" tests
+
 echo "== Checks of the tree"
-"$root/scripts/check-layers.sh"
-"$root/scripts/check-format.sh"
-passed=$((passed + 2))
+step "layers" "$root/scripts/check-layers.sh"
+step "format" "$root/scripts/check-format.sh"
 
 echo "== Optimised build"
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DNUCLIDE3D_TESTS=ON \
-      -DNUCLIDE3D_BENCHMARKS=ON > /dev/null
-cmake --build "$root/build" -j"$jobs"
-run_ctest "$root/build"
+build_and_test "$root/build" \
+    "-DCMAKE_BUILD_TYPE=Release -DNUCLIDE3D_TESTS=ON -DNUCLIDE3D_BENCHMARKS=ON \
+     -DNUCLIDE3D_PLAIN_FORMS=OFF"
 
 echo "== Sanitizer build (address, undefined behaviour)"
-cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DNUCLIDE3D_SANITIZE=ON \
-      -DNUCLIDE3D_TESTS=ON \
-      -DNUCLIDE3D_BENCHMARKS=OFF > /dev/null
-cmake --build "$root/build-asan" -j"$jobs"
-run_ctest "$root/build-asan"
+build_and_test "$root/build-asan" \
+    "-DCMAKE_BUILD_TYPE=Debug -DNUCLIDE3D_SANITIZE=ON -DNUCLIDE3D_TESTS=ON \
+     -DNUCLIDE3D_BENCHMARKS=OFF -DNUCLIDE3D_PLAIN_FORMS=OFF"
+
+# The plain forms of the redraw's SSE2 and x86-64 steps, which other processors build, under every
+# test: the golden frames and the comparison of the two redraws among them.
+echo "== Plain forms (no SSE2)"
+build_and_test "$root/build-plain" \
+    "-DCMAKE_BUILD_TYPE=Release -DNUCLIDE3D_TESTS=ON -DNUCLIDE3D_BENCHMARKS=OFF \
+     -DNUCLIDE3D_PLAIN_FORMS=ON"
 
 echo "== Fuzzers"
-CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=Debug \
-      -DNUCLIDE3D_FUZZERS=ON > /dev/null
-cmake --build "$root/build-fuzz" -j"$jobs"
-"$root/fuzz/run-fuzzers.sh" "$root/build-fuzz" "${NUCLIDE3D_FUZZ_SECONDS:-20}"
-passed=$((passed + 2))
+if CXX=clang++ prepare "configure build-fuzz" cmake -S "$root" -B "$root/build-fuzz" \
+        -DCMAKE_BUILD_TYPE=Debug -DNUCLIDE3D_FUZZERS=ON > /dev/null &&
+    prepare "build build-fuzz" cmake --build "$root/build-fuzz" -j"$jobs"; then
+    for fuzzer in $("$root/fuzz/run-fuzzers.sh" --list); do
+        step "fuzzer $fuzzer" "$root/fuzz/run-fuzzers.sh" "$root/build-fuzz" \
+            "${NUCLIDE3D_FUZZ_SECONDS:-20}" "$fuzzer"
+    done
+fi
 
-echo "tests: $passed passed, 0 failed"
+if [ "$failed" -ne 0 ]; then
+    echo "== Failed"
+    printf '  %s\n' "${failures[@]}"
+fi
+summary="$passed passed, $failed failed"
+if [ "$skipped" -ne 0 ]; then summary+=", $skipped skipped"; fi
+echo "$summary"
+[ "$failed" -eq 0 ]

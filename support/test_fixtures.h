@@ -14,8 +14,9 @@
 
 #include "platform/harness.h"
 #include "render/fixed_point.h"
-#include "render/label_mapper.h"
-#include "render/projection_fill.h"
+#include "render/label_geometry.h"
+#include "render/reference/labels.h"
+#include "render/reference/span_list.h"
 #include "runtime/program_state.h"
 #include "runtime/screen.h"
 #include "support/chart_writer.h"

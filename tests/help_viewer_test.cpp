@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "interaction/key_commands.h"
-#include "platform/code_page.h"
-#include "platform/machine.h"
+#include "platform/machine/code_page.h"
+#include "platform/machine/machine.h"
 #include "render/crosshair.h"
 #include "runtime/keyboard.h"
 #include "runtime/program_state.h"
@@ -409,11 +409,8 @@ TEST_P(ShippedHelpFileTest, FitsOneScreenAndMatchesItsSource) {
     }
     EXPECT_EQ(withoutCr, expected);
 
-    // Every file the viewer reads or writes is named.
-    for (const char* mentioned : {"nuc.bin", "config.kiv", "config.nz", "kivo3den.hlp",
-                                  "kivo3dfr.hlp", "kiv3dscr.pcx", "error.err"}) {
-        EXPECT_NE(expected.find(mentioned), std::string::npos) << mentioned;
-    }
+    // The files and the calling program's contract are the man page's: the help points there.
+    EXPECT_NE(expected.find("man nuclide3d"), std::string::npos);
 
     // Shown, each line lands on its own row: the title green, the rest grey.
     testing::WriteByteVector(name + ".hlp", file);

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "interaction/help_viewer.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "runtime/keyboard.h"
 #include "runtime/program_state.h"
 #include "support/test_fixtures.h"

@@ -1,10 +1,11 @@
 // Key scripts of the headless backend: what a line costs in polls, and the counts `wait` takes.
+#include "platform/headless/key_script.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/harness.h"
-#include "platform/headless.h"
 #include "platform/platform.h"
 
 namespace nuclide3d {

@@ -4,8 +4,9 @@
 
 #include <cstring>
 
-#include "render/label_mapper.h"
-#include "render/projection_fill.h"
+#include "render/label_geometry.h"
+#include "render/reference/labels.h"
+#include "render/reference/span_list.h"
 #include "runtime/divide_error.h"
 #include "runtime/program_state.h"
 #include "support/test_fixtures.h"

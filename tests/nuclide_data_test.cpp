@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "interaction/nuclide_index.h"
+#include "interaction/printable_text.h"
 #include "interaction/readout.h"
 #include "support/data_file_chart.h"
 #include "support/test_fixtures.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "platform/harness.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "platform/platform.h"
 #include "runtime/program_area.h"
 #include "runtime/program_state.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "render/face_setup.h"
-#include "render/visibility_pass.h"
+#include "render/in_view.h"
 #include "runtime/divide_error.h"
 #include "support/test_fixtures.h"
 

@@ -11,7 +11,7 @@
 
 #include "interaction/selection_output.h"
 #include "render/redraw.h"
-#include "render/redraw_reference.h"
+#include "render/reference/redraw.h"
 #include "support/saved_views.h"
 #include "support/test_fixtures.h"
 

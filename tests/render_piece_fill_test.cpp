@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "render/corner_tables.h"
 #include "render/face_geometry.h"
+#include "render/fast/corners.h"
+#include "render/fast/fill.h"
+#include "render/fast/fill_rows.h"
+#include "render/fast/row_coverage.h"
 #include "render/pick.h"
-#include "render/polygon_fill.h"
-#include "render/projection_fill.h"
-#include "render/row_coverage.h"
+#include "render/reference/fill.h"
 #include "support/test_fixtures.h"
 
 namespace nuclide3d::testing {

@@ -6,7 +6,9 @@
 
 #include "render/face_setup.h"
 #include "render/pick.h"
-#include "render/projection_fill.h"
+#include "render/projection.h"
+#include "render/reference/fill.h"
+#include "render/reference/span_list.h"
 #include "support/test_fixtures.h"
 
 namespace nuclide3d::testing {

@@ -6,9 +6,10 @@
 #include <set>
 #include <vector>
 
+#include "render/in_view.h"
 #include "render/pick.h"
 #include "render/redraw.h"
-#include "render/visibility_pass.h"
+#include "render/reference/visibility.h"
 #include "support/test_fixtures.h"
 
 namespace nuclide3d::testing {

@@ -1,14 +1,17 @@
 // The visibility pass (distances, the in-view test, walls, the face budget) and the depth sort
-// (order, stability, empty blocks, the record limit, the fast sort against the partition sort).
+// (order, stability, empty blocks, the record limit, the counting sort against the partition
+// sort).
 #include <array>
 #include <cstring>
+#include <initializer_list>
 #include <random>
 #include <vector>
 
 #include "render/depth_sort.h"
-#include "render/depth_sort_reference.h"
+#include "render/in_view.h"
 #include "render/redraw.h"
-#include "render/visibility_pass.h"
+#include "render/reference/depth_sort.h"
+#include "render/reference/visibility.h"
 #include "support/test_fixtures.h"
 
 namespace nuclide3d::testing {
@@ -144,6 +147,52 @@ TEST_F(Visibility, FaceBudgetAndRecordLimitEndTheProgramOnlyPastTheirBounds) {
     }
 }
 
+// The drawing order in its plainest statement, kept for this test alone: a binary radix sort
+// over the four sort blocks, 16 rounds of two partition scans, each key of P then of Q going to the
+// same position of L (bit clear) or H (bit set) while the other block keeps an empty slot there.
+// It costs more than a whole redraw, and it shares nothing with the counting sort on 8-bit digits
+// that both redraws use, which is checked against it. Blocks 2 to 4 must be empty below n.
+void MarkEmpty(FaceKey& slot) {
+    slot.faceId = static_cast<uint16_t>((slot.faceId & 0x00FF) | (uint16_t{kEmptyMarker} << 8));
+}
+
+void Partition(FaceKey* p, FaceKey* q, FaceKey* low, FaceKey* high, uint32_t n, unsigned bit) {
+    uint32_t k = 0;
+    for (FaceKey* source : {p, q}) {
+        for (uint32_t i = 0; i < n; ++i) {
+            if (IsEmptySlot(source[i])) continue;
+            FaceKey* destination = ((source[i].distance >> bit) & 1) ? high : low;
+            destination[k++] = source[i];
+            MarkEmpty(source[i]);
+        }
+    }
+}
+
+void OracleSortByPartitions(uint32_t n) {
+    constexpr int kDistanceBits = 16;
+    FaceKey* const block1 = SortBlock(1);
+    FaceKey* const block2 = SortBlock(2);
+    FaceKey* const block3 = SortBlock(3);
+    FaceKey* const block4 = SortBlock(4);
+    for (unsigned bit = 0; bit < kDistanceBits; ++bit) {
+        Partition(block1, block2, block3, block4, n, bit);
+        Partition(block3, block4, block1, block2, n, bit);
+    }
+    // Block 2 holds the keys with the sign bit set, the smaller signed distances: they go first.
+    uint32_t k = 0;
+    for (FaceKey* source : {block2, block1}) {
+        for (uint32_t i = 0; i < n; ++i) {
+            if (IsEmptySlot(source[i])) continue;
+            block3[k++] = source[i];
+            MarkEmpty(source[i]);
+        }
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+        block1[i] = block3[i];
+        MarkEmpty(block3[i]);
+    }
+}
+
 class DepthSort : public RenderMachine {
    protected:
     static constexpr int kRecords = 3000;
@@ -202,17 +251,12 @@ TEST_F(DepthSort, SingleKeyEndsInSlotZero) {
     ExpectBlocksTwoToFourEmpty();
 }
 
-// The fast sorts and the partition sort give the same order on random keys with many equal and
+// The redraws' sort and the partition sort give the same order on random keys with many equal and
 // negative distances (a few distinct values, every value, or one high digit for all), for growing
-// and shrinking counts that do and do not split into equal runs, and all leave blocks 2 to 4 empty.
-TEST_F(DepthSort, FastSortsMatchThePartitionSort) {
+// and shrinking counts, and the sort leaves blocks 2 to 4 empty.
+TEST_F(DepthSort, CountingSortMatchesThePartitionSort) {
     std::mt19937 random(11);
     const int counts[] = {1, 2, 17, 900, 2999, 40, 3, kRecords};
-    const struct {
-        const char* name;
-        void (*sort)();
-    } sorts[] = {{"SortVisibleFaces", [] { SortVisibleFaces(); }},
-                 {"SortFacesForRedraw", [] { SortFacesForRedraw(GatherVisibleFaces()); }}};
     for (int records : counts) {
         for (int spread : {8, 65536, 256}) {
             std::vector<std::array<int, 3>> faces(static_cast<size_t>(records));
@@ -228,14 +272,12 @@ TEST_F(DepthSort, FastSortsMatchThePartitionSort) {
             SetFaces(faces);
             const uint32_t n = GatherVisibleFaces();
             ASSERT_EQ(n, program.visibleFaceCount);
-            SortGatheredFacesByPartitions(n);
+            OracleSortByPartitions(n);
             const std::vector<uint16_t> expected = SortedIds();
-            for (const auto& sort : sorts) {
-                SetFaces(faces);
-                sort.sort();
-                ASSERT_EQ(SortedIds(), expected) << sort.name << ", " << records << ", " << spread;
-                ExpectBlocksTwoToFourEmpty();
-            }
+            SetFaces(faces);
+            SortVisibleFaces();
+            ASSERT_EQ(SortedIds(), expected) << records << ", " << spread;
+            ExpectBlocksTwoToFourEmpty();
         }
     }
 }

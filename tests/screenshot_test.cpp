@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "interaction/key_commands.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "render/crosshair.h"
 #include "runtime/keyboard.h"
 #include "runtime/program_state.h"

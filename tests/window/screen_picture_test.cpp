@@ -1,6 +1,6 @@
 // The window's picture of the screen memory: console fonts, the text cells in their colours, the
 // graphics frame through the DAC, and the 4:3 place in the window.
-#include "platform/screen_picture.h"
+#include "platform/window/screen_picture.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

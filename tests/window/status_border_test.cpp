@@ -1,6 +1,6 @@
 // The status line in the fullscreen border: code page 437 with ASCII stand-ins, the border's place
 // beside or below the picture (never inside it), the wrapped rows, and their pixels.
-#include "platform/status_border.h"
+#include "platform/window/status_border.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The window's key events as set-1 bytes: prefixes, make and break, repeats, and the fullscreen
 // keys that never reach the program.
-#include "platform/window_keys.h"
+#include "platform/window/window_keys.h"
 
 #include <SDL_keyboard.h>
 #include <SDL_scancode.h>
