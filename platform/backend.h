@@ -1,5 +1,5 @@
-// The two ways the machine meets the world: a window for people, or a key script for tests and
-// batch use. Chosen once per run; the engine never sees which.
+// The ways the machine meets the world: a window (or, in a browser, a page) for people, or a key
+// script for tests and batch use. Chosen once per run; the engine never sees which.
 #pragma once
 
 #include <cstdint>
@@ -21,10 +21,14 @@ class Backend {
     virtual void Terminating(uint8_t exitCode) = 0;
     // The line beside the picture changed (a run without a window only keeps it).
     virtual void StatusLineChanged(const char* /*line*/) {}
+    // A file was put in place whole under this name (a page hands it on to the browser).
+    virtual void FileReplaced(const char* /*name*/) {}
 };
 
 struct HeadlessSettings;
 std::unique_ptr<Backend> MakeHeadlessBackend(const HeadlessSettings& settings);
-std::unique_ptr<Backend> MakeWindowBackend();
+// The backend that shows the program to a person: the window on a desktop, the page in a
+// browser. Each build links the one of its kind.
+std::unique_ptr<Backend> MakeDisplayBackend();
 
 }  // namespace platform::detail

@@ -2,6 +2,7 @@
 // wants the exit code, the printed text and the last screen back.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -57,5 +58,19 @@ RunResult ShutDownMachine(int exitCode);
 // The process entry: options from the arguments and the environment (NUCLIDE3D_VIDEO,
 // NUCLIDE3D_KEYS, NUCLIDE3D_MEMORY, NUCLIDE3D_CPU, NUCLIDE3D_DUMP, NUCLIDE3D_GOTO).
 int RunFromCommandLine(int argc, char** argv, ProgramEntry entry);
+
+// What a web page needs of the program besides its entry: the files it keeps between runs, and
+// the usual name of a nuclide ("235U") for the page to show.
+struct PageProgram {
+    ProgramEntry entry;
+    const char* savedViewFile;  // kept in the browser's storage from one visit to the next
+    const char* selectionFile;  // N and Z of the nuclide chosen, when a run ends with one
+    void (*nameNuclide)(int16_t n, int16_t z, char* out, size_t capacity);
+};
+
+// The entry of the browser build: runs the program in the page, with the chart and the starting
+// nuclide the page's address gives, again after each choice (from the view it was made in), and
+// again after Esc or an error once the user asks for it. Never returns.
+[[noreturn]] void RunInPage(int argc, char** argv, const PageProgram& program);
 
 }  // namespace platform

@@ -59,7 +59,7 @@ void StartMachine(const RunOptions& options) {
         settings.keyScript = options.keyScript;
         session.backend = detail::MakeHeadlessBackend(settings);
     } else {
-        session.backend = detail::MakeWindowBackend();
+        session.backend = detail::MakeDisplayBackend();
     }
     session.running = true;
 }

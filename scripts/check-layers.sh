@@ -68,6 +68,9 @@ GROUPS = [
      "platform/headless platform/machine platform"),
     ("platform/window", "the window backend (SDL2) and its extras: the picture, the keys, the "
      "status border, the icon", "platform/window platform/machine platform"),
+    ("platform/web", "the page backend (Emscripten) and its extras: the keys, the page's runs of "
+     "the program, the random source; the page's own files in `page/`",
+     "platform/web platform/machine platform"),
 ]
 
 

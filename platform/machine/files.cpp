@@ -246,6 +246,8 @@ bool CommitReplacement(FileHandle handle) {
     done = ::close(handle) == 0 && done;
     done = done && SyncDirectory(slot->name);
     Release(slot);
+    detail::Session& session = detail::CurrentSession();
+    if (done && session.backend) session.backend->FileReplaced(slot->name);
     return done;
 }
 

@@ -399,7 +399,7 @@ class WindowBackend final : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> MakeWindowBackend() {
+std::unique_ptr<Backend> MakeDisplayBackend() {
     return std::make_unique<WindowBackend>();
 }
 

@@ -15,9 +15,11 @@
 namespace nuclide3d {
 namespace {
 
+#if defined(NUCLIDE3D_SSE2)
 // Where the two pairs of a face's corners lie in its projected column: its corners in some order,
 // enough for its bounding box.
 constexpr int kCornerPairs[4][2] = {{0, 0}, {0, 2}, {1, 4}, {2, 6}};
+#endif
 
 inline PieceBox BoxOfFace(const ProjectedColumn& column, uint8_t kind) {
 #if defined(NUCLIDE3D_SSE2)
