@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, if any is missing.
-# Usage: scripts/install-dependencies.sh [viewer|package|tests]
+# Usage: scripts/install-dependencies.sh [viewer|package|web|tests]
 #   viewer   what builds and runs the viewer and its default chart
 #   package  the viewer's, and what builds its Debian package (scripts/make-package.sh)
-#   tests    everything: the viewer's, the package's and the test toolchain (the default)
+#   web      what builds the web page (scripts/make-web.sh): Emscripten, CMake, Python, Node.js
+#   tests    everything: the viewer's, the package's, the web page's and the test toolchain (the
+#            default), with Chromium for the page's tests
 set -euo pipefail
 
 viewer_packages=(cmake g++ make libsdl2-dev zlib1g-dev python3 console-data)
@@ -13,17 +15,33 @@ package_packages=(dpkg-dev)
 test_packages=(libgtest-dev libbenchmark-dev clang clang-format libclang-rt-14-dev python3-pil
                python3-xlib imagemagick xvfb xauth xdotool lintian desktop-file-utils)
 
+# Debian's emscripten builds the page with no download (its C and C++ libraries come prebuilt);
+# the page's build runs on the building machine's compiler, CMake and Python as the viewer's does.
+web_packages=(emscripten cmake g++ make python3)
+# Chromium runs the page's tests headless; AppStream validates the package's metainfo.
+web_test_packages=(chromium appstream)
+
 group=${1:-tests}
-packages=("${viewer_packages[@]}")
+packages=()
 case "$group" in
-    viewer) ;;
-    package) packages+=("${package_packages[@]}") ;;
-    tests) packages+=("${package_packages[@]}" "${test_packages[@]}") ;;
+    viewer) packages+=("${viewer_packages[@]}") ;;
+    package) packages+=("${viewer_packages[@]}" "${package_packages[@]}") ;;
+    web) packages+=("${web_packages[@]}") ;;
+    tests)
+        packages+=("${viewer_packages[@]}" "${package_packages[@]}" "${test_packages[@]}"
+                   "${web_packages[@]}" "${web_test_packages[@]}")
+        ;;
     *)
-        echo "usage: $0 [viewer|package|tests]" >&2
+        echo "usage: $0 [viewer|package|web|tests]" >&2
         exit 2
         ;;
 esac
+# Node.js and npm (emscripten needs Node.js; the page's tests install their driver with npm):
+# any installed Node.js with npm serves; Debian's otherwise.
+if [ "$group" = web ] || [ "$group" = tests ]; then
+    command -v node > /dev/null || packages+=(nodejs)
+    command -v npm > /dev/null || packages+=(npm)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

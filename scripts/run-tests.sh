@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the checks of the tree (layers, formatting), the optimised build, the
-# build under the address and undefined-behaviour sanitizers, the build of the plain forms (no
-# SSE2), and short runs of the fuzzers over their corpora. Every stage runs even after a failure.
-# The total counts each ctest test once per build it runs in (a skipped test as skipped), each
-# fuzzer and each check of the tree as one, and a build or step that fails as one failure; the last
-# line is "N passed, N failed" (", N skipped" when there are any), and the exit code is non-zero on
-# any failure.
+# web page in headless Chromium, the build under the address and undefined-behaviour sanitizers,
+# the build of the plain forms (no SSE2), and short runs of the fuzzers over their corpora. Every
+# stage runs even after a failure. The total counts each ctest test once per build it runs in (a
+# skipped test as skipped), each test of the web page once, each fuzzer and each check of the tree
+# as one, and a build or step that fails as one failure; the last line is "N passed, N failed"
+# (", N skipped" when there are any), and the exit code is non-zero on any failure.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -38,14 +38,12 @@ prepare() {
     }
 }
 
-# Runs ctest in a build directory and adds each test it ran, from its JUnit report.
-run_ctest() {
-    local build=$1
-    shift
-    local report="$build/ctest-report.xml"
-    rm -f "$report"
-    (cd "$build" && ctest --output-on-failure -j"$jobs" --output-junit "$report" "$@")
-    local status=$?
+# Adds each test case of a JUnit report (ctest's, or Node.js's test runner's) to the totals.
+# Arguments: the report, what ran (for the failure list), and the runner's exit status.
+add_junit_counts() {
+    local report=$1
+    local what=$2
+    local status=$3
     local counts
     if ! counts=$(python3 - "$report" <<'EOF'
 import sys
@@ -64,7 +62,7 @@ for case in cases:
 print(passed, failed, skipped, ran)
 EOF
     ); then
-        fail "ctest in $(basename "$build"): no report"
+        fail "$what: no report"
         return
     fi
     local p f s n
@@ -72,10 +70,32 @@ EOF
     passed=$((passed + p))
     failed=$((failed + f))
     skipped=$((skipped + s))
-    if [ "$f" -ne 0 ]; then failures+=("$f ctest test(s) in $(basename "$build")"); fi
-    # ctest failing without a failed test (no test found, a fault of ctest itself) still fails.
-    if [ "$status" -ne 0 ] && [ "$f" -eq 0 ]; then fail "ctest in $(basename "$build")"; fi
-    if [ "$n" -eq 0 ]; then fail "ctest in $(basename "$build"): no test ran"; fi
+    if [ "$f" -ne 0 ]; then failures+=("$f test(s) in $what"); fi
+    # A runner failing without a failed test (no test found, a fault of its own) still fails.
+    if [ "$status" -ne 0 ] && [ "$f" -eq 0 ]; then fail "$what"; fi
+    if [ "$n" -eq 0 ]; then fail "$what: no test ran"; fi
+}
+
+# Runs ctest in a build directory and adds each test it ran, from its JUnit report.
+run_ctest() {
+    local build=$1
+    shift
+    local report="$build/ctest-report.xml"
+    rm -f "$report"
+    (cd "$build" && ctest --output-on-failure -j"$jobs" --output-junit "$report" "$@")
+    add_junit_counts "$report" "ctest in $(basename "$build")" $?
+}
+
+# Builds the web page and runs its tests in headless Chromium against the optimised build's
+# viewer, chart and timing run; each test case counts once.
+run_web_tests() {
+    prepare "build the web page" "$root/scripts/make-web.sh" || return
+    prepare "npm ci in tests/web" npm ci --prefix "$root/tests/web" --no-audit --no-fund || return
+    local report="$root/build/web-tests-report.xml"
+    rm -f "$report"
+    (cd "$root/tests/web" && node --test --test-reporter=spec --test-reporter-destination=stdout \
+        --test-reporter=junit --test-reporter-destination="$report" page.test.js)
+    add_junit_counts "$report" "the web page's tests" $?
 }
 
 # Configures and builds one build directory, then runs its tests.
@@ -107,6 +127,11 @@ echo "== Sanitizer build (address, undefined behaviour)"
 build_and_test "$root/build-asan" \
     "-DCMAKE_BUILD_TYPE=Debug -DNUCLIDE3D_SANITIZE=ON -DNUCLIDE3D_TESTS=ON \
      -DNUCLIDE3D_BENCHMARKS=OFF -DNUCLIDE3D_PLAIN_FORMS=OFF"
+
+# The browser build, its page served from 127.0.0.1 and driven in headless Chromium: its frames
+# against the optimised build's, its keys, search, choice, saved view, help, screenshot and speed.
+echo "== Web page (the browser build, headless Chromium)"
+run_web_tests
 
 # The plain forms of the redraw's SSE2 and x86-64 steps, which other processors build, under every
 # test: the golden frames and the comparison of the two redraws among them.

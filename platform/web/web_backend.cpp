@@ -177,6 +177,8 @@ class WebBackend final : public Backend {
 
     // True while keys of the search box wait for their polls.
     bool SearchPending() const { return typedCount_ > 0; }
+    // True while key bytes wait for the next poll.
+    bool KeysPending() const { return queued_ > 0; }
 
    private:
     struct TypedGroup {
@@ -354,6 +356,11 @@ EMSCRIPTEN_KEEPALIVE void WebSearch(const char* text) {
 EMSCRIPTEN_KEEPALIVE int WebSearchPending() {
     return platform::detail::activeBackend != nullptr &&
            platform::detail::activeBackend->SearchPending();
+}
+
+EMSCRIPTEN_KEEPALIVE int WebKeysPending() {
+    return platform::detail::activeBackend != nullptr &&
+           platform::detail::activeBackend->KeysPending();
 }
 
 // The screen memory and the palette DAC (six-bit components), for the page's checks.

@@ -408,6 +408,8 @@
         palette: Module.HEAPU8.slice(palette, palette + 768),
       };
     },
+    // True while key events wait for the program's next poll.
+    get keysPending() { return running && Module._WebKeysPending() !== 0; },
     // The last frame shown, as the canvas got it: { width, height, data (RGBA) }.
     picture() { return shownPicture; },
     // Nanoseconds per redraw of the view on the screen, over `frames` redraws.
