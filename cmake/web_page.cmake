@@ -39,8 +39,9 @@ target_link_options(nuclide3d_page PRIVATE
   "-sEXPORTED_RUNTIME_METHODS=[ccall]"
   ${web_preload})
 
-# The page's own files beside the program.
+# The page's own files beside the program, and the desktop icon as the page's.
 file(GLOB WEB_PAGE_FILES CONFIGURE_DEPENDS ${WEB_PAGE_SOURCES}/*)
+list(APPEND WEB_PAGE_FILES ${CMAKE_SOURCE_DIR}/packaging/icons/hicolor/64x64/apps/nuclide3d.png)
 set(web_page_copies)
 foreach(file ${WEB_PAGE_FILES})
   get_filename_component(name ${file} NAME)

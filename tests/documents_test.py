@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The documents that restate a rule of the tree agree with it: the key list (data/help/keys.tsv)
 with the README's key table, both help screens and the man page, each help screen with its 80 x 25
-text screen, and the layer tables of scripts/check-layers.sh with HACKING.md."""
+text screen, the web page's example of embedding with the README, and the layer tables of
+scripts/check-layers.sh with HACKING.md."""
 import os
 import subprocess
 import unittest
@@ -113,6 +114,13 @@ class KeyListTest(unittest.TestCase):
             for number, line in enumerate(lines, 1):
                 self.assertLessEqual(len(line.encode('cp437')), SCREEN_COLUMNS,
                                      '%s line %d' % (name, number))
+
+
+class WebPageTest(unittest.TestCase):
+    def test_the_readme_shows_the_example_page_the_web_page_ships(self):
+        section = read('README.md').split('\n### Embedding the viewer in a page\n', 1)[1]
+        shown = section.split('```html\n', 1)[1].split('```', 1)[0]
+        self.assertEqual(shown, read('platform/web/page/example-embed.html'))
 
 
 class LayerTableTest(unittest.TestCase):

@@ -160,6 +160,7 @@
                             words) + " Press a key or click the picture to start it again.";
       notice.hidden = false;
       running = false;
+      frame.classList.add("ended");
       tellEmbeddingPage(kEndedEvent, { exitCode });
     }
   }
@@ -338,6 +339,7 @@
         canvas.removeEventListener("keydown", restart);
         frame.removeEventListener("click", restart);
         notice.hidden = true;
+        frame.classList.remove("ended");
         running = true;
         canvas.focus();
         resolve();
