@@ -40,9 +40,39 @@ install(FILES ${PACKAGING_DIR}/nuclide3d.desktop DESTINATION ${CMAKE_INSTALL_DAT
 install(DIRECTORY ${PACKAGING_DIR}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons
         FILES_MATCHING PATTERN "*.png")
 
+file(READ ${PACKAGING_DIR}/changelog changelog_text)
+
+# ---- AppStream metainfo ------------------------------------------------------------------------
+# What software centres show: the summary, the description, screenshots and the desktop entry. The
+# site is where the project publishes its web page (build/web/), with the screenshots beside it in
+# screenshots/; the component id is the site's name reversed, as AppStream asks.
+set(NUCLIDE3D_SITE "https://c-seed-f3076cb5.example/nuclide3d/" CACHE STRING
+    "Address of the project's site, ending in /: the homepage and the screenshots of its metainfo")
+set(NUCLIDE3D_APPSTREAM_ID "example.c_seed_f3076cb5.nuclide3d" CACHE STRING
+    "AppStream component id of the desktop application (reverse domain name)")
+# The release's date, from the newest changelog entry's " -- NAME <ADDRESS>  Sun, 13 Dec 2026".
+if(NOT changelog_text MATCHES "\n -- [^\n]*>  [A-Z][a-z][a-z], ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9])")
+  message(FATAL_ERROR "packaging/changelog's newest entry has no date")
+endif()
+set(release_day ${CMAKE_MATCH_1})
+set(release_year ${CMAKE_MATCH_3})
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND months ${CMAKE_MATCH_2} release_month)
+math(EXPR release_month "${release_month} + 1")
+string(LENGTH "${release_day}" day_digits)
+if(day_digits EQUAL 1)
+  set(release_day "0${release_day}")
+endif()
+if(release_month LESS 10)
+  set(release_month "0${release_month}")
+endif()
+set(NUCLIDE3D_RELEASE_DATE "${release_year}-${release_month}-${release_day}")
+set(METAINFO_FILE ${CMAKE_BINARY_DIR}/${NUCLIDE3D_APPSTREAM_ID}.metainfo.xml)
+configure_file(${PACKAGING_DIR}/nuclide3d.metainfo.xml.in ${METAINFO_FILE} @ONLY)
+install(FILES ${METAINFO_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
 # ---- The Debian package ----------------------------------------------------------------------
 # The newest changelog entry names the version and the maintainer; it must be this version's.
-file(READ ${PACKAGING_DIR}/changelog changelog_text)
 if(NOT changelog_text MATCHES "^nuclide3d \\(([^)]+)\\)")
   message(FATAL_ERROR "packaging/changelog does not start with a 'nuclide3d (VERSION)' entry")
 endif()

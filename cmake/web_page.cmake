@@ -52,4 +52,15 @@ foreach(file ${WEB_PAGE_FILES})
     COMMENT "Copying the page's ${name}")
   list(APPEND web_page_copies ${WEB_PAGE_DIR}/${name})
 endforeach()
+# The desktop application's screenshots, which its metainfo finds at the site that publishes the
+# page (cmake/packaging.cmake).
+foreach(name nuclide3d.png nuclide3d-labels.png)
+  add_custom_command(
+    OUTPUT ${WEB_PAGE_DIR}/screenshots/${name}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/docs/${name}
+            ${WEB_PAGE_DIR}/screenshots/${name}
+    DEPENDS ${CMAKE_SOURCE_DIR}/docs/${name}
+    COMMENT "Copying the screenshot ${name}")
+  list(APPEND web_page_copies ${WEB_PAGE_DIR}/screenshots/${name})
+endforeach()
 add_custom_target(web_page ALL DEPENDS ${web_page_copies} nuclide3d_page)

@@ -11,15 +11,15 @@ set -euo pipefail
 viewer_packages=(cmake g++ make libsdl2-dev zlib1g-dev python3 console-data)
 # dpkg-dev finds the Debian package's dependencies (dpkg-shlibdeps).
 package_packages=(dpkg-dev)
-# lintian and desktop-file-utils check the package; Pillow also makes the icons.
+# lintian, desktop-file-utils and appstream check the package; Pillow also makes the icons.
 test_packages=(libgtest-dev libbenchmark-dev clang clang-format libclang-rt-14-dev python3-pil
-               python3-xlib imagemagick xvfb xauth xdotool lintian desktop-file-utils)
+               python3-xlib imagemagick xvfb xauth xdotool lintian desktop-file-utils appstream)
 
 # Debian's emscripten builds the page with no download (its C and C++ libraries come prebuilt);
 # the page's build runs on the building machine's compiler, CMake and Python as the viewer's does.
 web_packages=(emscripten cmake g++ make python3)
-# Chromium runs the page's tests headless; AppStream validates the package's metainfo.
-web_test_packages=(chromium appstream)
+# Chromium runs the page's tests headless.
+web_test_packages=(chromium)
 
 group=${1:-tests}
 packages=()

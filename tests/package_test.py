@@ -5,7 +5,7 @@ lintian finds no error in it; it holds exactly what `cmake --install` installs (
 modes, link targets and contents); its name and control fields are Debian's; extracted with
 `dpkg -x` into a temporary directory, its launcher prepares the user's working directory and
 its viewer, run headless, picks a nuclide; its desktop entry validates and names a command and
-an icon the package holds. Nothing needs root or touches the machine: every file goes into one
+an icon the package holds; its AppStream metainfo validates and names the desktop entry. Nothing needs root or touches the machine: every file goes into one
 temporary directory. Run by CTest with Debian's /usr/bin/python3 (Pillow reads the icons).
 """
 import argparse
@@ -248,6 +248,32 @@ class DebianPackage(unittest.TestCase):
             with Image.open(path) as icon:
                 self.assertEqual((icon.format, icon.size), ('PNG', (size, size)), path)
 
+    def test_appstream_metainfo_validates_and_names_the_desktop_entry(self):
+        import xml.etree.ElementTree as tree
+        directory = os.path.join(TREE, 'usr/share/metainfo')
+        files = os.listdir(directory)
+        self.assertEqual(len(files), 1, files)
+        metainfo = os.path.join(directory, files[0])
+        # Debian's appstream 0.16: errors and warnings fail; infos (the id's top-level domain)
+        # are printed and pass.
+        done = run(['appstreamcli', 'validate', '--no-net', metainfo])
+        print('appstreamcli:\n' + (done.stdout + done.stderr).strip())
+        self.assertEqual(done.returncode, 0)
+        component = tree.parse(metainfo).getroot()
+        self.assertEqual(component.get('type'), 'desktop-application')
+        self.assertEqual(files[0], component.findtext('id') + '.metainfo.xml')
+        launchable = component.find("launchable[@type='desktop-id']").text
+        self.assertTrue(os.path.isfile(os.path.join(TREE, 'usr/share/applications', launchable)))
+        self.assertTrue(component.findtext('summary'))
+        self.assertGreaterEqual(len(component.findall('description/p')), 2)
+        screenshots = component.findall('screenshots/screenshot/image')
+        self.assertTrue(screenshots)
+        for image in screenshots:
+            self.assertRegex(image.text, r'^https://')
+        self.assertEqual(component.find('releases/release').get('version'), ARGS.version)
+        for binary in component.findall('provides/binary'):
+            self.assertTrue(os.access(os.path.join(TREE, 'usr/bin', binary.text), os.X_OK))
+
 
 def main():
     global ARGS, WORK, PACKAGE, TREE
@@ -257,8 +283,8 @@ def main():
     parser.add_argument('--cpack', required=True)
     parser.add_argument('--version', required=True, help="the project's version")
     ARGS, rest = parser.parse_known_args()
-    missing = [tool for tool in ('lintian', 'desktop-file-validate', 'dpkg-deb', 'dpkg-shlibdeps')
-               if shutil.which(tool) is None]
+    missing = [tool for tool in ('lintian', 'desktop-file-validate', 'dpkg-deb', 'dpkg-shlibdeps',
+                                 'appstreamcli') if shutil.which(tool) is None]
     if missing:
         print('missing %s: scripts/install-dependencies.sh installs them' % ', '.join(missing))
         return 1
