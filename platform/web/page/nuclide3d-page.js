@@ -43,13 +43,13 @@
   }
 
   function presentPicture(rgba, width, height) {
-    if (source.width !== width || source.height !== height) {
+    if (shownPicture === null || shownPicture.width !== width || shownPicture.height !== height) {
       source.width = width;
       source.height = height;
+      shownPicture = new ImageData(width, height);
     }
-    const image = new ImageData(new Uint8ClampedArray(rgba), width, height);
-    sourceContext.putImageData(image, 0, 0);
-    shownPicture = image;
+    shownPicture.data.set(rgba);
+    sourceContext.putImageData(shownPicture, 0, 0);
     if (textShown) {
       textShown = false;
       textScreen.hidden = true;
