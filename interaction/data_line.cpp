@@ -196,7 +196,8 @@ bool EndField(DataLine& line, const char* text, size_t* start, size_t end, bool 
         return false;
     }
     line.field[line.count] = text + *start;
-    // A field too long for a line is marked so, without wrapping the 16-bit length.
+    // sound form: a field longer than any a file holds is marked so, and its line is skipped
+    // rather than shown cut short; the 16-bit length never wraps.
     const size_t size = end - *start;
     line.length[line.count] =
         static_cast<uint16_t>(size > kLongestDataField ? kLongestDataField + 1 : size);

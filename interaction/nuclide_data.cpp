@@ -44,6 +44,8 @@ bool IsYear(const char* text, size_t length) {
     return true;
 }
 
+// sound form: the pool cannot fill. Each field kept is no longer than in the file, and its length
+// byte stands where the file has the tab or line end after it, so no file within the cap fills it.
 // Puts the fields of a line from `first` on into the text pool, each after its length byte, and
 // gives where they start. A field is kept as printable UTF-8: `strict` refuses the line when that
 // would change it, otherwise what is not printable is dropped. False, with the pool as it was,
@@ -198,8 +200,9 @@ constexpr Companion kCompanions[] = {
     {"=isomer", kCompanionLead + kIsomerFields, TakeIsomerLine},
 };
 
-// A companion line: taken for the nuclide whose line came last, when its N and Z are that
-// nuclide's, the nuclide has no line of its kind yet, and every field is printable and fits.
+// sound form: a companion line is taken only whole and in place. It counts for the nuclide whose
+// line came last, when its N and Z are that nuclide's, the nuclide has no line of its kind yet,
+// and every field is printable and fits; any other is skipped whole.
 void TakeCompanionLine(const DataLine& line, const Companion& companion) {
     const uint16_t record = program.nuclides.lastRecord;
     if (record == kNoRecord || line.count != companion.fields) return;
@@ -214,6 +217,7 @@ void TakeCompanionLine(const DataLine& line, const Companion& companion) {
 
 // Reads the file in blocks and hands over each line; a line longer than any the file may hold is
 // skipped to its end, and the rest of a file beyond the cap is not read.
+// sound form: a line the cap cuts is not read either, so no value is taken cut short.
 void ReadLines(platform::FileHandle file) {
     static_assert(kLongestDataLine + kReadBlock < 64 * 1024, "the buffer lives on the stack");
     char buffer[kLongestDataLine + kReadBlock];
