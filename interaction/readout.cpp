@@ -73,6 +73,11 @@ uint16_t RecordOfPick(GridPoint pick) {
     return FindNuclide(n, z);
 }
 
+uint16_t IsomerNamedFor(uint16_t record) {
+    const uint16_t isomer = program.readout.isomer;
+    return record != kNoRecord && RecordOfIsomer(isomer) == record ? isomer : kNoIsomer;
+}
+
 void ComposeReadout(GridPoint pick, TextLine& out) {
     if (IsNoPick(pick)) {
         out.Append(kNothingPicked);
@@ -95,9 +100,8 @@ void ComposeReadout(GridPoint pick, TextLine& out) {
         return;
     }
     const uint16_t record = FindNuclide(n, z);
-    const uint16_t isomer = program.readout.isomer;
-    const bool ofIsomer =
-        isomer != kNoIsomer && record != kNoRecord && RecordOfIsomer(isomer) == record;
+    const uint16_t isomer = IsomerNamedFor(record);
+    const bool ofIsomer = isomer != kNoIsomer;
     if (ofIsomer) {
         AppendIsomerItem(isomer, IsomerItem::Name, out);
     } else {

@@ -23,6 +23,9 @@ void ShowHelpLine(bool french);
 void ComposeReadout(GridPoint pick, TextLine& out);
 // The record of the column a pick names, or kNoRecord.
 uint16_t RecordOfPick(GridPoint pick);
+// The isomer the search went to when `record` is its nuclide, else kNoIsomer: what the readout,
+// and a panel naming the same nuclide, show in place of the ground state.
+uint16_t IsomerNamedFor(uint16_t record);
 // A nuclide in the usual notation, mass number then symbol ("56Fe", "1n"), with the data file's
 // symbol where it gives one, and the mark of an isomer's state when it is not 0 ("180mTa",
 // "178m2Hf"); "Z 130, N 200" for a proton number without a symbol.
