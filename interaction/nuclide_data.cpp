@@ -169,7 +169,7 @@ void TakeIsomerLine(const DataLine& line, uint16_t record) {
     }
     const auto index = static_cast<uint8_t>(state[0] - '0');
     const uint16_t last = IsomerAt(record, static_cast<uint8_t>(detail.isomerCount - 1));
-    if (last != kNoIsomer && tables.isomers[last].state >= index) return;
+    if (last != kNoIsomer && nuclideIsomers[last].state >= index) return;
     if (detail.isomerCount != 0 && detail.firstIsomer + detail.isomerCount != tables.isomerCount) {
         return;  // its isomers are consecutive in the table
     }
@@ -185,7 +185,7 @@ void TakeIsomerLine(const DataLine& line, uint16_t record) {
     isomer.flags = IsomerFlags(line.field[first + kIsomerFlags], line.length[first + kIsomerFlags]);
     if (detail.isomerCount == 0) detail.firstIsomer = tables.isomerCount;
     ++detail.isomerCount;
-    tables.isomers[tables.isomerCount++] = isomer;
+    nuclideIsomers[tables.isomerCount++] = isomer;
 }
 
 // The companion lines the viewer reads: tag, field count, and what takes each.

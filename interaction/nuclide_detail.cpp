@@ -216,7 +216,7 @@ TextView NuclideField(uint16_t record, DataLineKind kind, int field) {
 
 TextView IsomerField(uint16_t isomer, int field) {
     if (!IsIsomer(isomer) || field < 0 || field >= kIsomerFields) return kNothing;
-    return FieldAt(program.nuclides.isomers[isomer].start, field);
+    return FieldAt(nuclideIsomers[isomer].start, field);
 }
 
 bool HasLine(uint16_t record, DataLineKind kind) {
@@ -245,7 +245,7 @@ uint8_t FlagsOf(uint16_t record) {
 }
 
 uint8_t IsomerFlagsOf(uint16_t isomer) {
-    return IsIsomer(isomer) ? program.nuclides.isomers[isomer].flags : 0;
+    return IsIsomer(isomer) ? nuclideIsomers[isomer].flags : 0;
 }
 
 uint8_t IsomerCountOf(uint16_t record) {
@@ -260,13 +260,13 @@ uint16_t IsomerAt(uint16_t record, uint8_t index) {
 uint16_t FindIsomer(uint16_t record, uint8_t state) {
     for (uint8_t i = 0; i < IsomerCountOf(record); ++i) {
         const uint16_t isomer = IsomerAt(record, i);
-        if (program.nuclides.isomers[isomer].state == state) return isomer;
+        if (nuclideIsomers[isomer].state == state) return isomer;
     }
     return kNoIsomer;
 }
 
 uint16_t RecordOfIsomer(uint16_t isomer) {
-    return IsIsomer(isomer) ? program.nuclides.isomers[isomer].record : kNoRecord;
+    return IsIsomer(isomer) ? nuclideIsomers[isomer].record : kNoRecord;
 }
 
 void AppendReadoutDetail(uint16_t record, TextLine& out) {

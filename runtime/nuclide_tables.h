@@ -95,17 +95,18 @@ struct NuclideTables {
     NuclideId numbers[kChartCapacity] = {};
     uint16_t byNumber[kChartCapacity] = {};  // record indexes ordered by Z, then N
     NuclideDetail detail[kChartCapacity] = {};
-    IsomerDetail isomers[kIsomerCapacity] = {};
-    uint16_t isomerCount = 0;
+    uint16_t isomerCount = 0;  // entries of nuclideIsomers in use; the rest are never read
     ElementChoice elementChoice[kElementCount] = {};
     bool dataRead = false;            // a data file was read
     uint32_t textUsed = 0;            // bytes of nuclideText in use; the rest is never read
     uint16_t lastRecord = kNoRecord;  // while reading: the nuclide whose companion lines may follow
 };
 
-// The text pool. It stands beside the program state rather than in it: the reset need not clear
-// it, as no byte past textUsed is ever read, and a temporary ProgramState of its size would not
-// fit on the stack.
+// The text pool and the isomer table. They stand beside the program state rather than in it: the
+// reset need not clear them, as nothing past textUsed and isomerCount is ever read, and a
+// temporary ProgramState of their size would not fit on the stack; the pages of them a data file
+// does not fill are never touched.
 extern char nuclideText[kNuclideTextBytes];
+extern IsomerDetail nuclideIsomers[kIsomerCapacity];
 
 }  // namespace nuclide3d
