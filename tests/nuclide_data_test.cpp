@@ -16,6 +16,7 @@
 #include "interaction/printable_text.h"
 #include "interaction/readout.h"
 #include "support/data_file_chart.h"
+#include "support/engine_start.h"
 #include "support/test_fixtures.h"
 
 namespace nuclide3d {
@@ -469,6 +470,47 @@ TEST_F(NuclideDataTest, AFileAsLargeAsTheCapKeepsEveryNuclide) {
         EXPECT_EQ(HasLine(record, kNuclideLine), index <= cut);
         EXPECT_EQ(HasLine(record, kTextLine), index < cut);
     }
+}
+
+// The build's default chart and its data file, as the chart builder writes them: every line the
+// builder writes is taken, none is refused by the reader's checks.
+TEST(DefaultDataFile, EveryLineTheBuilderWritesIsTaken) {
+    const std::string chart = NUCLIDE3D_BINARY_DIR "/nuc.bin";
+    const std::string data = testing::ReadBytes(NUCLIDE3D_BINARY_DIR "/nuc.txt");
+    ASSERT_FALSE(data.empty());
+    int nuclideLines = 0;
+    int textLines = 0;
+    int isomerLines = 0;
+    int neverObserved = 0;
+    for (size_t at = 0; at < data.size();) {
+        const size_t end = data.find('\n', at);
+        const std::string line = data.substr(at, end - at);
+        at = end + 1;
+        if (line.empty() || line[0] == '#') continue;
+        nuclideLines += line[0] >= '0' && line[0] <= '9' ? 1 : 0;
+        textLines += line.rfind("=text\t", 0) == 0 ? 1 : 0;
+        isomerLines += line.rfind("=isomer\t", 0) == 0 ? 1 : 0;
+        neverObserved +=
+            line.rfind("=nuclide\t", 0) == 0 && line.find("never-observed") != std::string::npos;
+    }
+    ASSERT_TRUE(support::StartEngine(chart));
+    int taken[kKeptLineKinds + 1] = {};
+    int flagged = 0;
+    for (uint16_t record = 0; record < program.recordCount; ++record) {
+        for (const DataLineKind kind : {kNuclideLine, kTextLine, kValuesLine}) {
+            taken[kind] += HasLine(record, kind) ? 1 : 0;
+        }
+        flagged += (FlagsOf(record) & NeverObserved) != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(taken[kNuclideLine], nuclideLines);
+    EXPECT_EQ(taken[kTextLine], textLines);
+    EXPECT_EQ(taken[kValuesLine], nuclideLines);
+    EXPECT_EQ(flagged, neverObserved);
+    EXPECT_EQ(program.nuclides.isomerCount, isomerLines);
+    EXPECT_LT(program.nuclides.textUsed, data.size());
+    const uint16_t tantalum = FindNuclide(107, 73);
+    EXPECT_EQ(IsomerFlagsOf(FindIsomer(tantalum, 1)) & FoundInNature, FoundInNature);
+    support::StopEngine();
 }
 
 TEST_F(NuclideDataTest, WithoutTheFileTheViewersOwnSymbols) {
