@@ -93,7 +93,8 @@ run_web_tests() {
     prepare "npm ci in tests/web" npm ci --prefix "$root/tests/web" --no-audit --no-fund || return
     local report="$root/build/web-tests-report.xml"
     rm -f "$report"
-    (cd "$root/tests/web" && node --test --test-reporter=spec --test-reporter-destination=stdout \
+    (cd "$root/tests/web" && node --test --test-timeout=120000 --test-reporter=spec \
+        --test-reporter-destination=stdout \
         --test-reporter=junit --test-reporter-destination="$report" page.test.js)
     add_junit_counts "$report" "the web page's tests" $?
 }
@@ -123,15 +124,15 @@ build_and_test "$root/build" \
     "-DCMAKE_BUILD_TYPE=Release -DNUCLIDE3D_TESTS=ON -DNUCLIDE3D_BENCHMARKS=ON \
      -DNUCLIDE3D_PLAIN_FORMS=OFF"
 
-echo "== Sanitizer build (address, undefined behaviour)"
-build_and_test "$root/build-asan" \
-    "-DCMAKE_BUILD_TYPE=Debug -DNUCLIDE3D_SANITIZE=ON -DNUCLIDE3D_TESTS=ON \
-     -DNUCLIDE3D_BENCHMARKS=OFF -DNUCLIDE3D_PLAIN_FORMS=OFF"
-
 # The browser build, its page served from 127.0.0.1 and driven in headless Chromium: its frames
 # against the optimised build's, its keys, search, choice, saved view, help, screenshot and speed.
 echo "== Web page (the browser build, headless Chromium)"
 run_web_tests
+
+echo "== Sanitizer build (address, undefined behaviour)"
+build_and_test "$root/build-asan" \
+    "-DCMAKE_BUILD_TYPE=Debug -DNUCLIDE3D_SANITIZE=ON -DNUCLIDE3D_TESTS=ON \
+     -DNUCLIDE3D_BENCHMARKS=OFF -DNUCLIDE3D_PLAIN_FORMS=OFF"
 
 # The plain forms of the redraw's SSE2 and x86-64 steps, which other processors build, under every
 # test: the golden frames and the comparison of the two redraws among them.

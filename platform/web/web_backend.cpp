@@ -120,7 +120,7 @@ class WebBackend final : public Backend {
         const bool presented = PresentIfChanged();
         // Nothing drawn, nothing shown, nothing typed: the program is idle (or waiting for a
         // key), so the browser has its turn until input arrives.
-        if (!presented && !retraceSincePoll_ && !delivered && !typed && typedCount_ == 0) {
+        if (!presented && !retraceSincePoll_ && !delivered && !typed) {
             PageSleep(kIdleWaitMs, 1);
             DeliverKeys();
             PresentIfChanged();
@@ -241,6 +241,8 @@ class WebBackend final : public Backend {
         modifiers.alt = event->altKey != 0;
         modifiers.ctrl = event->ctrlKey != 0;
         modifiers.system = event->metaKey != 0;
+        // Over the help screen "/" and F3 are keys like any other: they close it.
+        modifiers.searchBox = machine.videoMode == kGraphicsMode;
         const WebKeyTranslator::Outcome outcome = self->keys_.Translate(
             event->code, eventType == EMSCRIPTEN_EVENT_KEYDOWN, event->repeat != 0, modifiers);
         if (outcome.toggleFullscreen) PageToggleFullscreen();

@@ -156,8 +156,8 @@ WebKeyTranslator::Outcome WebKeyTranslator::Translate(const char* domCode, bool 
             return outcome;
         }
         const bool fullscreen = code == kF11 || (modifiers.alt && code == kEnter);
-        const bool search = (code == kSlash || code == kF3) && !modifiers.ctrl && !modifiers.alt &&
-                            !modifiers.system;
+        const bool search = (code == kSlash || code == kF3) && modifiers.searchBox &&
+                            !modifiers.ctrl && !modifiers.alt && !modifiers.system;
         if (!repeat && (fullscreen || search)) {
             swallowed_.set(slot);
             outcome.toggleFullscreen = fullscreen;

@@ -37,7 +37,8 @@ class WebKeyTranslator {
     struct Modifiers {
         bool alt = false;
         bool ctrl = false;
-        bool system = false;  // the Windows, Command or Super key
+        bool system = false;    // the Windows, Command or Super key
+        bool searchBox = true;  // "/" and F3 open the search box (false: they reach the program)
     };
     // repeat: the keyboard's auto-repeat of a key that is already down.
     Outcome Translate(const char* domCode, bool pressed, bool repeat, Modifiers modifiers);

@@ -286,6 +286,32 @@ test("the help shows in the console's look, any key returns, and the browser's k
   await page.close();
 });
 
+test("a search sent while the help shows waits for the picture, and the page stays responsive",
+     async () => {
+  const page = await openViewer(views[1].hex);
+  await press(page, "F1");
+  await waitFor(page, () => !document.getElementById("nuclide3d-text").hidden, null,
+                "F1 shows the help");
+  // "/" over the help closes it, as any key does, rather than opening the box.
+  await press(page, "Slash");
+  await waitFor(page, () => document.getElementById("nuclide3d-text").hidden, null,
+                "/ closes the help");
+  assert.equal(await page.evaluate(() => document.activeElement.id), "nuclide3d-picture");
+  await press(page, "F1");
+  await waitFor(page, () => !document.getElementById("nuclide3d-text").hidden, null,
+                "F1 shows the help again");
+  await page.fill("#nuclide3d-search", "Sn");
+  await page.press("#nuclide3d-search", "Enter");
+  // The program waits for a key over the help, sleeping between polls: the page answers.
+  await page.waitForTimeout(300);
+  assert.equal(await page.evaluate(() => window.nuclide3d.frame().videoMode), 3);
+  await page.click("#nuclide3d-picture");
+  await press(page, "KeyX");
+  await waitFor(page, () => window.nuclide3d.statusLine.startsWith("120Sn (Z 50, N 70)"), null,
+                "after the help the search flies to tin's most abundant isotope");
+  await page.close();
+});
+
 test("Esc ends the run and tells the page; a key starts the viewer again", async () => {
   const page = await openViewer(views[2].hex);
   const before = await frameOf(page);

@@ -102,11 +102,17 @@ TEST(WebKeys, FullscreenAndSearchKeysAreThePagesMakeAndBreakAlike) {
     }
 }
 
-TEST(WebKeys, SlashWithAModifierReachesTheProgram) {
+TEST(WebKeys, SlashWithAModifierOrOverTheHelpReachesTheProgram) {
     WebKeyTranslator keys;
     const auto press = keys.Translate("Slash", true, false, {false, true, false});
     EXPECT_FALSE(press.openSearch);
     EXPECT_EQ(Bytes(press.bytes), std::vector<uint8_t>{0x35});
+    Modifiers overTheHelp;
+    overTheHelp.searchBox = false;
+    const auto f3 = keys.Translate("F3", true, false, overTheHelp);
+    EXPECT_FALSE(f3.openSearch);
+    EXPECT_EQ(Bytes(f3.bytes), std::vector<uint8_t>{0x3D});
+    EXPECT_EQ(Bytes(keys.Translate("F3", false, false, {}).bytes), std::vector<uint8_t>{0xBD});
 }
 
 TEST(WebKeys, TheBrowsersShortcutsStayWithIt) {
