@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/harness.h"
@@ -25,19 +26,30 @@ int RefuseSetting(const char* variable, const char* value) {
     return 255;
 }
 
-// sound form: the key script's text, read whole before the run: a regular file (a FIFO or a device
-// would hang or never end) of a size a test or batch run can have.
-bool ReadKeyScript(const char* name, std::string* script) {
+enum class ScriptRead { Parsed, Unreadable, Refused };
+
+// sound form: the key script is read before the run from a regular file (a FIFO or a device would
+// hang or never end) of a size a test or batch run can have, and parsed once, block by block as it
+// is read, so that its text is never held whole.
+ScriptRead ReadKeyScript(const char* name, detail::KeyScript* script, std::string* problem) {
     FileHandle file;
-    if (!OpenForReading(name, &file)) return false;
+    if (!OpenForReading(name, &file)) return ScriptRead::Unreadable;
+    detail::KeyScriptParser parser(script);
+    bool parsed = true;
+    size_t size = 0;
     char block[kKeyScriptBlock];
     int32_t got = 0;
-    while ((got = ReadFile(file, block, sizeof block)) > 0 &&
-           script->size() + static_cast<size_t>(got) <= kLargestKeyScriptBytes) {
-        script->append(block, static_cast<size_t>(got));
+    while ((got = ReadFile(file, block, sizeof block)) > 0) {
+        size += static_cast<size_t>(got);
+        if (size > kLargestKeyScriptBytes) break;
+        // After a problem the rest is still read, so that a script too large is named as such.
+        parsed = parsed && parser.Feed(block, static_cast<size_t>(got));
     }
     CloseFile(file);
-    return got == 0;
+    if (got != 0) return ScriptRead::Unreadable;
+    parsed = parsed && parser.Finish();
+    *problem = parser.Problem();
+    return parsed ? ScriptRead::Parsed : ScriptRead::Refused;
 }
 
 // sound form: the dump goes into an existing directory this process may write into, or the run does
@@ -58,12 +70,17 @@ int RunFromCommandLine(int argc, char** argv, ProgramEntry entry) {
     if (video != nullptr && !options.headless && std::strcmp(video, "window") != 0) {
         return RefuseSetting("NUCLIDE3D_VIDEO", video);
     }
+    auto script = std::make_shared<detail::KeyScript>();
+    std::string problem;
+    ScriptRead scriptRead = ScriptRead::Parsed;
     if (const char* keys = std::getenv("NUCLIDE3D_KEYS"); keys != nullptr && options.headless) {
-        if (!ReadKeyScript(keys, &options.keyScript)) {
+        scriptRead = ReadKeyScript(keys, script.get(), &problem);
+        if (scriptRead == ScriptRead::Unreadable) {
             std::fprintf(stderr, "nuclide3d: cannot read the key script %s\n", keys);
             return 255;
         }
     }
+    options.parsedKeyScript = std::move(script);
     if (const char* memory = std::getenv("NUCLIDE3D_MEMORY")) {
         uint32_t paragraphs = 0;
         if (!detail::ParseDecimal(memory, kLargestMemoryParagraphs, &paragraphs)) {
@@ -88,12 +105,9 @@ int RunFromCommandLine(int argc, char** argv, ProgramEntry entry) {
         options.dumpDirectory = dump;
     }
     if (const char* nuclide = std::getenv("NUCLIDE3D_GOTO")) options.requestedNuclide = nuclide;
-    if (options.headless) {
-        std::string problem;
-        if (!detail::CheckKeyScript(options.keyScript, &problem)) {
-            std::fprintf(stderr, "nuclide3d: key script: %s\n", problem.c_str());
-            return 255;
-        }
+    if (scriptRead == ScriptRead::Refused) {
+        std::fprintf(stderr, "nuclide3d: key script: %s\n", problem.c_str());
+        return 255;
     }
     return RunProgram(options, entry).exitCode;
 }

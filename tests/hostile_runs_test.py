@@ -1,0 +1,80 @@
+"""The real viewer, headless, run as hostile or unlucky users run it: key scripts of 16 MiB.
+
+Run by CTest with NUCLIDE3D_EXECUTABLE (the viewer) and NUCLIDE3D_CHART (the built nuc.bin) in the
+environment.
+"""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+VIEWER = os.environ["NUCLIDE3D_EXECUTABLE"]
+CHART = os.environ["NUCLIDE3D_CHART"]
+LARGEST_SCRIPT = 16 << 20  # the key script's size limit
+PEAK_MEMORY_KB = 64 << 10  # a run of the viewer takes some 10 MB, and its script as much again
+
+
+def headless(directory, keys="keys", **settings):
+    environment = dict(os.environ, NUCLIDE3D_VIDEO="headless", NUCLIDE3D_KEYS=keys)
+    for name in ("NUCLIDE3D_GOTO", "NUCLIDE3D_DUMP"):
+        environment.pop(name, None)
+    environment.update(settings)
+    return dict(cwd=directory, env=environment)
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+class Directory:
+    """A temporary directory holding the default chart and the key script `keys`."""
+
+    def __init__(self, keys):
+        self.temporary = tempfile.TemporaryDirectory()
+        self.path = self.temporary.name
+        shutil.copy(CHART, os.path.join(self.path, "nuc.bin"))
+        with open(os.path.join(self.path, "keys"), "w") as f:
+            f.write(keys)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.temporary.cleanup()
+
+    def file(self, name):
+        return os.path.join(self.path, name)
+
+
+class LargeKeyScripts(unittest.TestCase):
+    def peak_memory_kb(self, first_line, filler):
+        """Runs a key script of 16 MiB, `first_line` then `filler` repeated, and returns the run's
+        peak resident memory in KB and its exit code. The script is written piece by piece, so
+        that this process stays small: the peak of a child counts the memory of its parent at the
+        moment it was started."""
+        with Directory(first_line) as directory:
+            with open(directory.file("keys"), "a") as f:
+                for _ in range((LARGEST_SCRIPT - len(first_line)) // len(filler)):
+                    f.write(filler)
+            self.assertLessEqual(os.path.getsize(directory.file("keys")), LARGEST_SCRIPT)
+            run = subprocess.Popen([VIEWER], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                   **headless(directory.path))
+            _, status, usage = os.wait4(run.pid, 0)
+            return usage.ru_maxrss, os.waitstatus_to_exitcode(status)
+
+    def test_a_script_costs_at_most_about_its_size(self):
+        # Each script ends the run at its first line, and is read and parsed whole before the run
+        # starts.
+        cases = [("empty lines", "\n"), ("waits", "wait 9\n"), ("keys", "Esc\n")]
+        for what, filler in cases:
+            with self.subTest(what):
+                peak, code = self.peak_memory_kb("Esc\n", filler)
+                self.assertEqual(code, 0)
+                self.assertLess(peak, PEAK_MEMORY_KB, "peak resident memory, KB")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
