@@ -3,12 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "platform/echoed_value.h"
 #include "platform/harness.h"
 #include "platform/headless/key_script.h"
 #include "platform/platform.h"
@@ -21,9 +23,15 @@ constexpr uint16_t kLargestMemoryParagraphs = 0xFFFE;
 constexpr size_t kLargestKeyScriptBytes = 16 << 20;  // far more than any test or batch run needs
 constexpr uint16_t kKeyScriptBlock = 0x8000;
 
-int RefuseSetting(const char* variable, const char* value) {
-    std::fprintf(stderr, "nuclide3d: %s=%s is not a valid setting\n", variable, value);
+// A line on standard error before the run, with the value it names made safe to show.
+int Refuse(const char* what, const char* value, const char* after) {
+    std::fprintf(stderr, "nuclide3d: %s%s%s\n", what, detail::EchoedValue(value).c_str(), after);
     return 255;
+}
+
+int RefuseSetting(const char* variable, const char* value) {
+    const std::string what = std::string(variable) + "=";
+    return Refuse(what.c_str(), value, " is not a valid setting");
 }
 
 enum class ScriptRead { Parsed, Unreadable, Refused };
@@ -62,6 +70,12 @@ bool IsWritableDirectory(const char* name) {
 }  // namespace
 
 int RunFromCommandLine(int argc, char** argv, ProgramEntry entry) {
+    // sound form: a write beyond the file-size limit fails like a write to a full disk (the
+    // temporary goes, the old file stays, the run ends as it documents) instead of killing the
+    // process; and a message to a standard output whose reader has gone is lost, not the run's
+    // exit code, so a pick whose files are written still ends with 0.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
     RunOptions options;
     for (int i = 1; i < argc; ++i) options.arguments.emplace_back(argv[i]);
     options.echoOutput = true;
@@ -76,8 +90,7 @@ int RunFromCommandLine(int argc, char** argv, ProgramEntry entry) {
     if (const char* keys = std::getenv("NUCLIDE3D_KEYS"); keys != nullptr && options.headless) {
         scriptRead = ReadKeyScript(keys, script.get(), &problem);
         if (scriptRead == ScriptRead::Unreadable) {
-            std::fprintf(stderr, "nuclide3d: cannot read the key script %s\n", keys);
-            return 255;
+            return Refuse("cannot read the key script ", keys, "");
         }
     }
     options.parsedKeyScript = std::move(script);
@@ -99,8 +112,7 @@ int RunFromCommandLine(int argc, char** argv, ProgramEntry entry) {
     }
     if (const char* dump = std::getenv("NUCLIDE3D_DUMP"); dump != nullptr && *dump != '\0') {
         if (!IsWritableDirectory(dump)) {
-            std::fprintf(stderr, "nuclide3d: cannot write into the dump directory %s\n", dump);
-            return 255;
+            return Refuse("cannot write into the dump directory ", dump, "");
         }
         options.dumpDirectory = dump;
     }

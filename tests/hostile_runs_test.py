@@ -1,4 +1,5 @@
-"""The real viewer, headless, run as hostile or unlucky users run it: key scripts of 16 MiB.
+"""The real viewer, headless, run as hostile or unlucky users run it: a standard output whose
+reader has gone, and key scripts of 16 MiB.
 
 Run by CTest with NUCLIDE3D_EXECUTABLE (the viewer) and NUCLIDE3D_CHART (the built nuc.bin) in the
 environment.
@@ -6,6 +7,7 @@ environment.
 
 import os
 import shutil
+import struct
 import subprocess
 import tempfile
 import unittest
@@ -47,6 +49,32 @@ class Directory:
 
     def file(self, name):
         return os.path.join(self.path, name)
+
+
+class AReaderThatHasGone(unittest.TestCase):
+    def test_the_exit_code_is_the_runs_own(self):
+        # The viewer's standard output is a pipe whose reader has closed it before the viewer
+        # writes its last message.
+        cases = [  # (what, keys, nuclide asked for, exit code, (N, Z) chosen)
+            ("a pick", "Space\n", "56Fe", 0, (30, 26)),
+            ("Esc", "Esc\n", None, 0, None),
+            ("an error", "Esc\n", "56Fe", 255, None),
+        ]
+        for what, keys, nuclide, code, chosen in cases:
+            with self.subTest(what), Directory(keys) as directory:
+                arguments = [VIEWER] + (["missing.bin"] if code == 255 else [])
+                settings = {"NUCLIDE3D_GOTO": nuclide} if nuclide else {}
+                reader, writer = os.pipe()
+                os.close(reader)
+                try:
+                    done = subprocess.run(arguments, stdout=writer, stderr=subprocess.PIPE,
+                                          **headless(directory.path, **settings))
+                finally:
+                    os.close(writer)
+                self.assertEqual(done.returncode, code, done.stderr)
+                selection = directory.file("config.nz")
+                self.assertEqual(struct.unpack("<hh", read(selection))
+                                 if os.path.exists(selection) else None, chosen)
 
 
 class LargeKeyScripts(unittest.TestCase):

@@ -4,6 +4,7 @@
 
 #include <cctype>
 
+#include "platform/echoed_value.h"
 #include "platform/scan_codes.h"
 
 namespace platform::detail {
@@ -190,7 +191,7 @@ bool KeyScriptParser::ParseLine(std::string_view line) {
         const bool breakOnly = token[0] == '-';
         const uint8_t code = ScanCodeOfKeyName((makeOnly || breakOnly) ? token.substr(1) : token);
         if (code == 0) {
-            problem_ = LineProblem(lineNumber_, "unknown key " + std::string(token));
+            problem_ = LineProblem(lineNumber_, "unknown key " + EchoedValue(token));
             return false;
         }
         if (!breakOnly) keys_.push_back(code);
