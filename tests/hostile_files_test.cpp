@@ -71,6 +71,11 @@ bool IsFifo(const char* name) {
     return fs::is_fifo(fs::symlink_status(name));
 }
 
+void SparseFile(const char* name, uintmax_t size) {
+    WriteBytes(name, "");
+    fs::resize_file(name, size);
+}
+
 void Fifo(const char* name) {
     ASSERT_EQ(::mkfifo(name, 0644), 0) << name;
 }
@@ -324,6 +329,12 @@ TEST_F(HostileFilesTest, LargeInputsCostNeitherTimeNorMemory) {
         {"a help file of 20 MB without a CR",
          [] { WriteBytes("kivo3den.hlp", std::string(20 << 20, 'x')); }, "F1\nEsc\nEsc\n", 0,
          kCredits, [] {}, "", "", "", kHugeHelpSeconds},
+        // Sparse files cost no disk, and read as zeros: no line end ever ends the layout. Only the
+        // first bytes a screen can show are read.
+        {"a sparse help file of 5 GiB", [] { SparseFile("kivo3den.hlp", 5ull << 30); },
+         "F1\nEsc\nEsc\n", 0, kCredits, [] {}, "", "", "", kHugeHelpSeconds},
+        {"a sparse help file of 50 GiB", [] { SparseFile("kivo3dfr.hlp", 50ull << 30); },
+         "F2\nEsc\nEsc\n", 0, kCredits, [] {}, "", "", "", kHugeHelpSeconds},
         // 200 million polls of waiting, which the run never reaches, held in a few bytes.
         {"a key script of long waits", [] {}, longWaits, 0, kCredits},
     };
