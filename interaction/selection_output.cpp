@@ -19,7 +19,7 @@ constexpr uint8_t kBell = 0x07;
 // place, never reports success, and no file planted under any name can divert the write.
 bool ReplaceFile(const char* name, const uint8_t* bytes, uint16_t count) {
     platform::FileHandle file;
-    if (!platform::CreateReplacement(name, &file)) return false;
+    if (!platform::CreateReplacement(name, count, &file)) return false;
     if (platform::WriteFile(file, bytes, count) != count) {
         platform::AbandonReplacement(file);
         return false;
@@ -91,11 +91,11 @@ void ShootSelection() {
     uint8_t selection[selection_file::kBytes];
     StoreWord(selection + selection_file::kNeutronNumber, static_cast<uint16_t>(n));
     StoreWord(selection + selection_file::kProtonNumber, static_cast<uint16_t>(z));
+    uint8_t view[saved_view_file::kBytes];
+    AssembleSavedView(view);
     if (!ReplaceFile(kSelectionFile, selection, selection_file::kBytes)) {
         ExitWithMessage(messages::kCantOpenFile, kExitFailure);
     }
-    uint8_t view[saved_view_file::kBytes];
-    AssembleSavedView(view);
     if (!ReplaceFile(kSavedViewFile, view, saved_view_file::kBytes)) {
         ExitWithMessage(messages::kCantOpenFile, kExitFailure);
     }

@@ -371,6 +371,27 @@ TEST_F(HostileFilesTest, AWriteBeyondTheFileSizeLimitFailsLikeAFullDisk) {
     RunCases(cases);
 }
 
+// sound form: once the new file is renamed into place the run reports what the files say; a
+// directory whose flush fails after the rename only makes the change less sure to survive a power
+// cut, and a note says so.
+TEST_F(HostileFilesTest, AfterTheRenameTheExitCodeSaysWhatTheFilesSay) {
+    const std::string failingFlush = std::string("LD_PRELOAD=") +
+                                     NUCLIDE3D_FAILING_DIRECTORY_FLUSH +
+                                     " ASAN_OPTIONS=verify_asan_link_order=0 ";
+    auto note = [](const char* name) {
+        return std::string("nuclide3d: the new ") + name +
+               " is in place, but its directory could not be flushed to the disk: a power cut "
+               "may undo the change\n";
+    };
+    const std::vector<Case> cases = {
+        {"Space", [] { WriteBytes("config.nz", "old!"); }, "Space\n", 0, kShot, SelectionWritten,
+         failingFlush, "", "", kQuickSeconds, "", note("config.nz") + note("config.kiv")},
+        {"F4", [] {}, "F4\nEsc\n", 0, kCredits, ScreenshotWritten, failingFlush, "", "",
+         kQuickSeconds, "", note("kiv3dscr.pcx")},
+    };
+    RunCases(cases);
+}
+
 // The window backend without any display: SDL would fall back on a driver that shows nothing.
 TEST(NoDisplay, TheWindowThatCannotOpenSaysSo) {
     struct WindowCase {

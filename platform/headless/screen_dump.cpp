@@ -18,7 +18,7 @@ constexpr size_t kLargestWrite = 0xFFFF;
 void WriteDumpFile(const std::string& directory, const char* name, const std::string& bytes) {
     const std::string path = directory + "/" + name;
     FileHandle file;
-    bool written = CreateReplacement(path.c_str(), &file);
+    bool written = CreateReplacement(path.c_str(), static_cast<uint32_t>(bytes.size()), &file);
     if (written) {
         for (size_t done = 0; written && done < bytes.size();) {
             const auto count = static_cast<uint16_t>(std::min(bytes.size() - done, kLargestWrite));
