@@ -93,12 +93,16 @@ void ShootSelection() {
     StoreWord(selection + selection_file::kProtonNumber, static_cast<uint16_t>(z));
     uint8_t view[saved_view_file::kBytes];
     AssembleSavedView(view);
-    if (!ReplaceFile(kSelectionFile, selection, selection_file::kBytes)) {
+    // sound form: the two files are written as a group, so that two viewers choosing at once in
+    // one directory leave both files from the same one; the end of the run ends the group.
+    if (!platform::BeginReplacementGroup(kSelectionFile) ||
+        !ReplaceFile(kSelectionFile, selection, selection_file::kBytes)) {
         ExitWithMessage(messages::kCantOpenFile, kExitFailure);
     }
     if (!ReplaceFile(kSavedViewFile, view, saved_view_file::kBytes)) {
         ExitWithMessage(messages::kCantOpenFile, kExitFailure);
     }
+    platform::EndReplacementGroup();
     ExitWithMessage(messages::kShotNuclide, kExitSuccess);
 }
 

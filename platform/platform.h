@@ -111,6 +111,15 @@ bool CreateReplacement(const char* name, uint32_t largestBytes, FileHandle* hand
 bool CommitReplacement(FileHandle handle);
 void AbandonReplacement(FileHandle handle);
 
+// Replacements that must agree (two files written for one event), made between Begin and End: one
+// run at a time holds the group of a directory, so files written in groups there all come from the
+// run that wrote last. Begin waits while another run holds the directory's group, a few seconds at
+// most, and is false if it is held still; a directory that cannot be locked (one this process may
+// not read, or on a file system without locks) is written without the lock. The end of the run
+// ends its group too.
+bool BeginReplacementGroup(const char* name);
+void EndReplacementGroup();
+
 // ---- Beside the picture ------------------------------------------------------------------------
 // One line of UTF-8 text about what the picture shows, kept apart from the screen memory: the
 // window shows it in its title after the program's name, and in fullscreen in the border outside

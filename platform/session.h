@@ -22,7 +22,8 @@ struct Session {
 
 Session& CurrentSession();
 
-// Removes the temporaries of replacements the run began and neither committed nor abandoned.
+// Removes the temporaries of replacements the run began and neither committed nor abandoned, and
+// lets go of a group of replacements still held.
 void AbandonOpenReplacements();
 
 // Whether replacements are written as unnamed files where the file system makes them (the

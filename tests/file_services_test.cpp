@@ -1,6 +1,6 @@
 // The platform's file services: opens that take only regular files and never block, new versions
-// of a file put in place whole with the permissions of the old, and the temporaries of killed runs
-// cleared away only when proven abandoned.
+// of a file put in place whole with the permissions of the old, the temporaries of killed runs
+// cleared away only when proven abandoned, and groups of replacements that agree.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -15,6 +15,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/platform.h"
@@ -407,6 +408,32 @@ TEST(FileReplacements, AnotherUsersTemporaryStays) {
     ASSERT_TRUE(platform::CreateReplacement("config.nz", kSelectionBytes, &file));
     ASSERT_TRUE(platform::CommitReplacement(file));
     EXPECT_TRUE(fs::exists(kStale));
+}
+
+// Two files that must agree: while one run holds the directory's group, another waits for it.
+TEST(FileReplacementGroups, AGroupWaitsForTheOneHeldAndGivesUpOnOneHeldForEver) {
+    ScratchDirectory directory;
+    const int other = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);  // another run's group
+    std::thread release([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::flock(other, LOCK_UN);
+    });
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(platform::BeginReplacementGroup("config.nz"));
+    std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took.count(), 0.25) << "it waited for the other group";
+    release.join();
+    EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0) << "now this group holds the directory";
+    platform::EndReplacementGroup();
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0) << "and lets it go at its end";
+
+    start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(platform::BeginReplacementGroup("config.nz"));
+    took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took.count(), 3 * kQuickSeconds);
+    ::close(other);
 }
 
 }  // namespace

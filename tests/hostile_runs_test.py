@@ -1,5 +1,5 @@
-"""The real viewer, headless, run as hostile or unlucky users run it: a standard output whose
-reader has gone, and key scripts of 16 MiB.
+"""The real viewer, headless, run as hostile or unlucky users run it: two viewers choosing at once
+in one directory, a standard output whose reader has gone, and key scripts of 16 MiB.
 
 Run by CTest with NUCLIDE3D_EXECUTABLE (the viewer) and NUCLIDE3D_CHART (the built nuc.bin) in the
 environment.
@@ -14,6 +14,7 @@ import unittest
 
 VIEWER = os.environ["NUCLIDE3D_EXECUTABLE"]
 CHART = os.environ["NUCLIDE3D_CHART"]
+ROUNDS = 100  # two viewers at once disagreed in about one round of ten, before the lock
 LARGEST_SCRIPT = 16 << 20  # the key script's size limit
 PEAK_MEMORY_KB = 64 << 10  # a run of the viewer takes some 10 MB, and its script as much again
 
@@ -49,6 +50,34 @@ class Directory:
 
     def file(self, name):
         return os.path.join(self.path, name)
+
+
+class FilesThatAgree(unittest.TestCase):
+    def test_two_viewers_choosing_at_once_leave_both_files_from_one(self):
+        nuclides = ("56Fe", "235U")
+        with Directory("Space\n") as directory:
+            # Each alone: the pair of files it leaves.
+            pairs = {}
+            for nuclide in nuclides:
+                done = subprocess.run([VIEWER], stdout=subprocess.DEVNULL,
+                                      **headless(directory.path, NUCLIDE3D_GOTO=nuclide))
+                self.assertEqual(done.returncode, 0)
+                pairs[read(directory.file("config.nz"))] = read(directory.file("config.kiv"))
+            self.assertEqual(len(pairs), 2, "the two picks differ")
+            self.assertEqual(len(set(pairs.values())), 2, "and so do their views")
+            disagreeing = 0
+            for _ in range(ROUNDS):
+                runs = [subprocess.Popen([VIEWER], stdout=subprocess.DEVNULL,
+                                         **headless(directory.path, NUCLIDE3D_GOTO=nuclide))
+                        for nuclide in nuclides]
+                self.assertEqual([run.wait() for run in runs], [0, 0])
+                selection = read(directory.file("config.nz"))
+                self.assertIn(selection, pairs)
+                if pairs[selection] != read(directory.file("config.kiv")):
+                    disagreeing += 1
+            self.assertEqual(disagreeing, 0, "rounds whose two files came from different runs")
+            self.assertEqual(sorted(os.listdir(directory.path)),
+                             ["config.kiv", "config.nz", "keys", "nuc.bin"], "no temporary stays")
 
 
 class AReaderThatHasGone(unittest.TestCase):

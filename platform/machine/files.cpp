@@ -1,5 +1,5 @@
-// Files, on POSIX: opens that take only regular files and never block, reads and writes, and new
-// versions of a file put in place whole.
+// Files, on POSIX: opens that take only regular files and never block, reads and writes, new
+// versions of a file put in place whole, and groups of them that agree.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -40,7 +40,9 @@ constexpr int kTemporaryDigits = 12;  // hex digits: 48 random bits
 constexpr int kCreateAttempts = 16;   // names taken already are skipped, this many times
 constexpr time_t kStaleSeconds = 60;  // a live writer holds its temporary far shorter than this
 constexpr int kReplacementSlots = 4;
-constexpr int kCandidatesLookedAt = 64;  // possible stale temporaries, per replacement begun
+constexpr int kCandidatesLookedAt = 64;       // possible stale temporaries, per replacement begun
+constexpr int kGroupWaitMilliseconds = 5000;  // another run holds a group for a few flushes
+constexpr int kGroupPollMilliseconds = 10;
 constexpr char kOwnDescriptors[] = "/proc/self/fd/";  // links an unnamed file into place
 constexpr int kLongestNumber = 12;                    // the digits of a descriptor, and more
 
@@ -74,6 +76,7 @@ struct Replacement {
 
 Replacement replacements[kReplacementSlots];
 bool unnamedTemporaries = true;
+int groupDirectory = -1;  // the directory locked for a group of replacements, or -1
 
 Replacement* FindReplacement(FileHandle handle) {
     for (Replacement& slot : replacements) {
@@ -374,12 +377,44 @@ void AbandonReplacement(FileHandle handle) {
     Release(slot);
 }
 
+// sound form: the directory itself is the group's lock (flock), so no lock file is needed and
+// runs in other directories never wait for each other.
+bool BeginReplacementGroup(const char* name) {
+    EndReplacementGroup();
+    if (std::strlen(name) >= PATH_MAX) return false;
+    char directory[PATH_MAX];
+    const char* base = nullptr;
+    SplitName(name, directory, &base);
+    const int fd = ::open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return true;  // a directory this process may not read is written unlocked
+    for (int waited = 0;; waited += kGroupPollMilliseconds) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            groupDirectory = fd;
+            return true;
+        }
+        const int why = errno;
+        if ((why != EWOULDBLOCK && why != EINTR) || waited >= kGroupWaitMilliseconds) {
+            ::close(fd);
+            return why != EWOULDBLOCK && why != EINTR;  // a file system without locks: unlocked
+        }
+        const timespec pause{0, kGroupPollMilliseconds * 1000000L};
+        ::nanosleep(&pause, nullptr);
+    }
+}
+
+void EndReplacementGroup() {
+    if (groupDirectory < 0) return;
+    ::close(groupDirectory);  // lets go of the lock
+    groupDirectory = -1;
+}
+
 namespace detail {
 
 void AbandonOpenReplacements() {
     for (Replacement& slot : replacements) {
         if (slot.handle >= 0) AbandonReplacement(slot.handle);
     }
+    EndReplacementGroup();
 }
 
 void UseUnnamedTemporaries(bool use) {
