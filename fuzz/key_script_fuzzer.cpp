@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "fuzz_support.h"
 #include "platform/harness.h"
 #include "platform/headless/key_script.h"
 #include "platform/platform.h"
@@ -44,6 +45,12 @@ bool SameSteps(const KeyScript& a, const KeyScript& b) {
 }
 
 }  // namespace
+
+// The run writes nothing, but works in a scratch directory all the same, as every fuzzer does.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    nuclide3d::fuzzing::EnterScratchDirectory();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
