@@ -108,6 +108,11 @@ bool CloseFile(FileHandle handle);
 // step up to the rename fails, the temporary is removed, `name` is left as it was and the result
 // is false. AbandonReplacement removes the temporary.
 bool CreateReplacement(const char* name, uint32_t largestBytes, FileHandle* handle);
+// The same for a file of no fixed largest size: its leftover temporaries are proven abandoned
+// without a size.
+inline bool CreateReplacement(const char* name, FileHandle* handle) {
+    return CreateReplacement(name, UINT32_MAX, handle);
+}
 bool CommitReplacement(FileHandle handle);
 void AbandonReplacement(FileHandle handle);
 

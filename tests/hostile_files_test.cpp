@@ -416,6 +416,9 @@ TEST(NoDisplay, TheWindowThatCannotOpenSaysSo) {
         {"the dummy driver by name", base + "SDL_VIDEODRIVER=dummy", 2, 0, kCredits},
         {"a list that ends with the off-screen driver", base + "SDL_VIDEODRIVER=x11,offscreen", 2,
          0, kCredits},
+        // SDL's reason quotes the driver asked for, which is shown as any value is.
+        {"a driver name that colours the terminal",
+         base + "SDL_VIDEODRIVER=\"$(printf 'x\\033[31mred')\"", 0, 255, "Can't open the window."},
     };
     for (const WindowCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -428,6 +431,7 @@ TEST(NoDisplay, TheWindowThatCannotOpenSaysSo) {
         if (c.exitCode == 255) {
             EXPECT_NE(got.errors.find("nuclide3d: "), std::string::npos) << "the reason";
         }
+        EXPECT_EQ(got.errors.find('\x1b'), std::string::npos) << "no escape sequence";
     }
 }
 
