@@ -13,11 +13,11 @@
 namespace {
 
 // The first frame over 56Fe, a flight to the nuclide the file makes iron's name go to, one to
-// technetium and one to 56Mn, each landed at once by the step that follows it, then steps across
-// the columns around.
+// technetium, one to the isomer 180mTa and one to 56Mn, each landed at once by the step that
+// follows it, then steps across the columns around.
 constexpr char kKeys[] =
-    "Slash\nF E\nEnter\nB\nSlash\nT C\nEnter\nB\nSlash\n5 6 M N\nEnter\nV\nV\nV\nV\nV\n"
-    "B\nB\nB\nB\nB\nB\nB\nB\nB\nB\nEsc\n";
+    "Slash\nF E\nEnter\nB\nSlash\nT C\nEnter\nB\nSlash\n1 8 0 M T A\nEnter\nB\n"
+    "Slash\n5 6 M N\nEnter\nV\nV\nV\nV\nV\nB\nB\nB\nB\nB\nB\nB\nB\nB\nB\nEsc\n";
 
 bool IsPrintableUtf8(const std::string& line) {
     char again[platform::kStatusLineBytes];

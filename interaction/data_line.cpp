@@ -1,11 +1,11 @@
-// The fields of a data line read: counts, symbols, abundances, half-lives with their units, and
-// printable text.
+// A data line cut at its tabs, and its fields read: counts, symbols, abundances, half-lives with
+// their units, numbers as written, and flags.
 #include "interaction/data_line.h"
 
+#include <bit>
 #include <cstring>
 
 #include "interaction/printable_text.h"
-#include "runtime/nuclide_tables.h"
 
 namespace nuclide3d {
 namespace {
@@ -22,13 +22,12 @@ bool IsDigit(char c) {
 
 }  // namespace
 
-bool Equals(const char* text, size_t length, const char* word) {
-    return std::strlen(word) == length && std::memcmp(text, word, length) == 0;
+bool Equals(const char* text, size_t length, std::string_view word) {
+    return word.size() == length && std::memcmp(text, word.data(), length) == 0;
 }
 
-bool StartsWith(const char* text, size_t length, const char* word) {
-    const size_t count = std::strlen(word);
-    return count <= length && std::memcmp(text, word, count) == 0;
+bool StartsWith(const char* text, size_t length, std::string_view word) {
+    return word.size() <= length && std::memcmp(text, word.data(), word.size()) == 0;
 }
 
 bool ParseCount(const char* text, size_t length, int16_t* value) {
@@ -172,34 +171,124 @@ bool HalfLifeKey(const char* value, size_t valueLength, const char* unit, size_t
     return true;
 }
 
+bool IsWrittenNumber(const char* text, size_t length) {
+    size_t i = 0;
+    if (i < length && text[i] == '-') ++i;
+    const size_t digits = i;
+    while (i < length && IsDigit(text[i])) ++i;
+    if (i == digits) return length == 0;
+    if (i < length && text[i] == '.') {
+        const size_t decimals = ++i;
+        while (i < length && IsDigit(text[i])) ++i;
+        if (i == decimals) return false;
+    }
+    if (i < length && text[i] == '#') ++i;
+    return i == length;
+}
+
 namespace {
 
-// Removes the uncertainties in parentheses ("5.44e-5(7) %" becomes "5.44e-5 %").
-size_t DropUncertainties(char* text, size_t length) {
-    size_t out = 0;
-    for (size_t i = 0; i < length; ++i) {
-        if (text[i] == '(') {
-            size_t close = i + 1;
-            while (close < length && IsDigit(text[close])) ++close;
-            if (close < length && close > i + 1 && text[close] == ')') {
-                i = close;
-                continue;
-            }
-        }
-        text[out++] = text[i];
+// Ends the field that runs from `*start` to the tab or line end at `end`; false when the line has
+// more fields than any line.
+bool EndField(DataLine& line, const char* text, size_t* start, size_t end, bool plain) {
+    if (line.count == kMostDataFields) {
+        line.count = kMostDataFields + 1;
+        return false;
     }
-    text[out] = '\0';
-    return out;
+    line.field[line.count] = text + *start;
+    // sound form: a field longer than any a file holds is marked so, and its line is skipped
+    // rather than shown cut short; the 16-bit length never wraps.
+    const size_t size = end - *start;
+    line.length[line.count] =
+        static_cast<uint16_t>(size > kLongestDataField ? kLongestDataField + 1 : size);
+    if (plain) line.plain |= 1u << line.count;
+    ++line.count;
+    *start = end + 1;
+    return true;
 }
 
 }  // namespace
 
-CleanField Clean(const DataLine& line, int field, bool dropUncertainties) {
-    CleanField clean;  // KeepPrintable ends the text; the rest of it is never read
-    clean.length =
-        KeepPrintable(line.field[field], line.length[field], clean.text, sizeof clean.text);
-    if (dropUncertainties) clean.length = DropUncertainties(clean.text, clean.length);
-    return clean;
+DataLine SplitDataLine(const char* text, size_t length) {
+    if (length > 0 && text[length - 1] == '\r') --length;
+    DataLine line;
+    line.count = 0;
+    line.plain = 0;
+    // Eight bytes at a time: the tabs found in each, and whether any byte of the field before each
+    // tab is not plain text. The lowest marked bit is the first byte in the text.
+    static_assert(std::endian::native == std::endian::little);
+    uint64_t pending = 0;  // the bytes of the open field, before this word, that are not plain
+    size_t start = 0;
+    size_t i = 0;
+    for (; i + sizeof(uint64_t) <= length; i += sizeof(uint64_t)) {
+        const PlainWord word = ReadPlainWord(text + i);
+        uint64_t outside = word.outside;
+        for (uint64_t tabs = word.tabs; tabs != 0; tabs &= tabs - 1) {
+            const int bit = std::countr_zero(tabs);  // the top bit of the tab's byte
+            const uint64_t before = (uint64_t{1} << (bit - 7)) - 1;
+            const bool plain = pending == 0 && (outside & before) == 0;
+            outside &= ~before;
+            pending = 0;
+            if (!EndField(line, text, &start, i + static_cast<size_t>(bit) / 8, plain)) return line;
+        }
+        pending |= outside;
+    }
+    for (; i < length; ++i) {
+        if (text[i] != '\t') continue;
+        const bool plain = pending == 0 && IsPlainPrintable(text + start, i - start);
+        pending = 0;
+        if (!EndField(line, text, &start, i, plain)) return line;
+    }
+    EndField(line, text, &start, length,
+             pending == 0 && IsPlainPrintable(text + start, length - start));
+    return line;
+}
+
+namespace {
+
+struct FlagWord {
+    const char* word;
+    uint8_t flag;
+    bool prefix;  // the word is followed by more ("contradicted:B+")
+};
+constexpr FlagWord kNuclideFlagWords[] = {
+    {"never-observed", NeverObserved, false},
+    {"half-life-not-measured", HalfLifeNotMeasured, false},
+    {"floor-estimated", FloorEstimated, false},
+    {"contradicted:", ModeContradicted, true},
+};
+constexpr FlagWord kIsomerFlagWords[] = {
+    {"natural", FoundInNature, false},
+    {"outlives-ground-state", OutlivesGroundState, false},
+    {"non-existent", NotExistent, false},
+    {"contradicted:", IsomerModeContradicted, true},
+};
+
+template <size_t kCount>
+uint8_t ReadFlags(const char* text, size_t length, const FlagWord (&words)[kCount]) {
+    uint8_t flags = 0;
+    size_t at = 0;
+    while (at < length) {
+        size_t end = at;
+        while (end < length && text[end] != ' ') ++end;
+        for (const FlagWord& known : words) {
+            const bool match = known.prefix ? StartsWith(text + at, end - at, known.word)
+                                            : Equals(text + at, end - at, known.word);
+            if (match) flags |= known.flag;
+        }
+        at = end + 1;
+    }
+    return flags;
+}
+
+}  // namespace
+
+uint8_t NuclideFlags(const char* text, size_t length) {
+    return ReadFlags(text, length, kNuclideFlagWords);
+}
+
+uint8_t IsomerFlags(const char* text, size_t length) {
+    return ReadFlags(text, length, kIsomerFlagWords);
 }
 
 }  // namespace nuclide3d

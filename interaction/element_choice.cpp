@@ -1,14 +1,17 @@
-// An element's preferred nuclide: stable before a known half-life before any data; among stable
-// ones the larger abundance, among the others the longer half-life.
+// An element's preferred nuclide: one found in nature before a stable one without an abundance
+// before a known half-life before any data; among those found in nature the larger abundance,
+// among the others the longer half-life.
 #include "interaction/element_choice.h"
 
+#include "interaction/nuclide_detail.h"
 #include "runtime/program_state.h"
 
 namespace nuclide3d {
 namespace {
 
-// What an element's name prefers, lowest first.
-enum ChoiceKind : uint8_t { kNoChoice, kAnyData, kHalfLifeKnown, kStable };
+// What an element's name prefers, lowest first. A stable nuclide without an abundance (none in
+// nature) outlives any radioactive one.
+enum ChoiceKind : uint8_t { kNoChoice, kAnyData, kHalfLifeKnown, kStable, kAbundant };
 
 // Whether `candidate` goes before the element's present choice.
 bool Outranks(const ElementChoice& candidate, const ElementChoice& present) {
@@ -19,15 +22,16 @@ bool Outranks(const ElementChoice& candidate, const ElementChoice& present) {
 
 }  // namespace
 
-void ConsiderForElement(const DataLine& line, int16_t z, uint16_t record) {
+void ConsiderForElement(uint16_t record, int16_t z) {
     if (z < 0 || z >= kElementCount) return;
     ElementChoice candidate{record, kAnyData, 0, 0};
-    const CleanField life = Clean(line, kHalfLife, false);
-    const CleanField unit = Clean(line, kUnit, false);
-    if (Equals(life.text, life.length, "stbl")) {
+    const TextView life = NuclideField(record, kNuclideLine, kHalfLife);
+    const TextView unit = NuclideField(record, kNuclideLine, kUnit);
+    const TextView abundance = NuclideField(record, kNuclideLine, kAbundance);
+    if (ParseAbundance(abundance.text, abundance.length, &candidate.value)) {
+        candidate.kind = kAbundant;
+    } else if (Equals(life.text, life.length, "stbl")) {
         candidate.kind = kStable;
-        const CleanField abundance = Clean(line, kAbundance, false);
-        ParseAbundance(abundance.text, abundance.length, &candidate.value);
     } else if (HalfLifeKey(life.text, life.length, unit.text, unit.length, &candidate.exponent,
                            &candidate.value)) {
         candidate.kind = kHalfLifeKnown;

@@ -1,15 +1,13 @@
-// The nuclide an element's name goes to: the most abundant stable isotope, else the longest-lived
+// The nuclide an element's name goes to: the most abundant isotope, else the longest-lived
 // nuclide, else any nuclide with a line in the data file.
 #pragma once
 
 #include <cstdint>
 
-#include "interaction/data_line.h"
-
 namespace nuclide3d {
 
-// Weighs the nuclide of `record` (proton number z), whose data line this is, against its element's
-// present choice, and takes it when it goes before.
-void ConsiderForElement(const DataLine& line, int16_t z, uint16_t record);
+// Weighs the nuclide of `record` (proton number z), whose nuclide line was just taken, against its
+// element's present choice, and takes it when it goes before.
+void ConsiderForElement(uint16_t record, int16_t z);
 
 }  // namespace nuclide3d

@@ -1,6 +1,7 @@
 // The data file beside the chart ("nuc.txt" for "nuc.bin"), read once at start-up: each
-// well-formed line of a nuclide in the chart becomes the text the readout shows of it, its symbol,
-// and a candidate for the nuclide its element's name goes to.
+// well-formed line of a nuclide in the chart, with the companion lines after it (the flags of its
+// values, its ready text, its isomers), is kept for the readout and the panel, and makes the
+// nuclide a candidate for the one its element's name goes to.
 #pragma once
 
 #include <cstddef>
@@ -19,8 +20,9 @@ void LoadNuclideData(const char* chartFile);
 // ".txt". False when it does not fit, or when the chart's name already ends in ".txt".
 bool DataFileName(const char* chartFile, char* name, size_t capacity);
 
-// One line of the data file, its fields as they stand (already cut to kLongestDataField bytes),
-// added to the tables when it names a nuclide of the chart. Exposed for the tests.
-void TakeDataLine(const DataLine& line);
+// One line of the data file without its line end, added to the tables when it is a nuclide line
+// of a nuclide in the chart or a companion line of the nuclide line taken last. Exposed for the
+// tests.
+void TakeDataLine(const char* text, size_t length);
 
 }  // namespace nuclide3d

@@ -11,6 +11,7 @@ constexpr size_t kLongestName = 32;  // longer text is no name
 constexpr int kLongestNumber = 3;    // digits of a mass number, Z or N
 constexpr int kLongestSymbol = 2;
 constexpr int16_t kNeutronMass = 1;
+constexpr char kIsomerMark = 'm';
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -50,6 +51,36 @@ bool TakeNumber(const char* text, size_t length, size_t* at, int16_t* value) {
     return digits > 0;
 }
 
+// An isomer's mark at `at`: "m" and a digit 1 to 9 ("m2"), or "m" alone before the end of the
+// name (state 1). Nothing there leaves `at` and `state` as they are; false for a mark with another
+// number.
+bool TakeIsomerMark(const char* text, size_t length, size_t* at, uint8_t* state) {
+    if (*at >= length || Lower(text[*at]) != kIsomerMark) return true;
+    const size_t next = *at + 1;
+    if (next < length && IsDigit(text[next])) {
+        if (next + 1 < length && IsDigit(text[next + 1])) return false;
+        if (text[next] == '0') return false;
+        *state = static_cast<uint8_t>(text[next] - '0');
+        *at = next + 1;
+        return true;
+    }
+    if (next == length) {
+        *state = 1;
+        *at = next;
+    }
+    return true;
+}
+
+// Whether a run of letters after a mass number is an isomer's "m" and a symbol: "mTa", "MTa",
+// "mO"; but not letters that form a symbol as typed ("Mn", "mn", "MN", "Mo").
+bool IsMarkBeforeSymbol(const char* letters, size_t count) {
+    if (count < 2 || Lower(letters[0]) != kIsomerMark) return false;
+    const bool capitalAfterMark =
+        letters[0] == kIsomerMark && letters[1] >= 'A' && letters[1] <= 'Z';
+    if (ElementOfSymbol(letters, count) >= 0 && !capitalAfterMark) return false;
+    return count - 1 <= kLongestSymbol && ElementOfSymbol(letters + 1, count - 1) >= 0;
+}
+
 // "Z=50 N=50", "N = 50, Z = 50", or "Z=50" alone for the element.
 NameQuery ParseNumbers(const char* text, size_t length) {
     constexpr NameQuery kNoName{NameKind::NotAName, 0, 0};
@@ -86,31 +117,42 @@ NameQuery ParseNuclideName(const char* text, size_t length) {
     for (size_t i = 0; i < length; ++i) {
         if (text[i] != ' ') name[count++] = text[i];
     }
-    // Letters and digits in either order, perhaps with one hyphen between them.
+    // Letters and digits in either order, perhaps with one hyphen between them, and an isomer's
+    // mark after the mass number.
     size_t at = 0;
     int16_t mass = -1;
+    uint8_t isomer = 0;
     const bool massFirst = at < count && IsDigit(name[at]);
     if (massFirst && !TakeNumber(name, count, &at, &mass)) return kNoName;
     if (massFirst && at < count && name[at] == '-') ++at;
-    const size_t letters = at;
+    if (massFirst && !TakeIsomerMark(name, count, &at, &isomer)) return kNoName;
+    size_t letters = at;
     while (at < count && IsLetter(name[at])) ++at;
-    const size_t letterCount = at - letters;
+    size_t letterCount = at - letters;
+    if (massFirst && isomer == 0 && IsMarkBeforeSymbol(name + letters, letterCount)) {
+        isomer = 1;  // "180mTa": the mark and the symbol in one run of letters
+        ++letters;
+        --letterCount;
+    }
     if (letterCount == 0 || letterCount > kLongestSymbol) return kNoName;
     if (!massFirst && at < count) {
         if (name[at] == '-') ++at;
         if (!TakeNumber(name, count, &at, &mass)) return kNoName;
+        if (!TakeIsomerMark(name, count, &at, &isomer)) return kNoName;
     }
     if (at != count) return kNoName;
+    if (isomer != 0 && mass < 0) return kNoName;
 
     const bool nOrN = letterCount == 1 && Lower(name[letters]) == 'n';
-    if ((nOrN && mass == kNeutronMass) || (letterCount == 1 && name[letters] == 'n' && mass < 0)) {
+    if (isomer == 0 && ((nOrN && mass == kNeutronMass) ||
+                        (letterCount == 1 && name[letters] == 'n' && mass < 0))) {
         return NameQuery{NameKind::Nuclide, kNeutronMass, 0};
     }
     const int16_t z = ElementOfSymbol(name + letters, letterCount);
     if (z < 0) return kNoName;
     if (mass < 0) return NameQuery{NameKind::Element, 0, z};
     if (mass < z || mass == 0) return kNoName;
-    return NameQuery{NameKind::Nuclide, static_cast<int16_t>(mass - z), z};
+    return NameQuery{NameKind::Nuclide, static_cast<int16_t>(mass - z), z, isomer};
 }
 
 }  // namespace nuclide3d

@@ -3,6 +3,7 @@
 #include "interaction/nuclide_search.h"
 
 #include "interaction/flight.h"
+#include "interaction/nuclide_detail.h"
 #include "interaction/nuclide_index.h"
 #include "interaction/readout.h"
 #include "interaction/text_line.h"
@@ -22,7 +23,8 @@ constexpr uint8_t kKeyCodeMask = static_cast<uint8_t>(~TypedWithShift);
 constexpr char kPrompt[] = "go to: ";
 constexpr char kCursor[] = "_";
 constexpr char kHint[] =
-    "   (a nuclide: 235U, U-235, Fe56, n, Sn or Z=50 N=50; Enter flies there, Esc closes)";
+    "   (a nuclide: 235U, U-235, Fe56, 180mTa, n, Sn or Z=50 N=50; Enter flies there, Esc "
+    "closes)";
 constexpr char kGoToSetting[] = "NUCLIDE3D_GOTO=";
 constexpr size_t kLongestEcho = 40;  // of a refused setting, in the note
 
@@ -71,6 +73,11 @@ void AppendProblem(const SearchState& search, TextLine& out) {
         case SearchProblem::NoNumbers:
             out.Append("the chart gives no N and Z (a scale word is 0)");
             break;
+        case SearchProblem::NoSuchIsomer:
+            out.Append(search.problemName);
+            out.Append(": no such isomer in the data file");
+            if (!program.nuclides.dataRead) out.Append(" (no data file beside the chart)");
+            break;
         case SearchProblem::None:
             break;
     }
@@ -92,6 +99,12 @@ void ShowSearchLine() {
     platform::ShowStatusLine(program.readout.line);
 }
 
+// The isomer the readout names once the flight reaches its nuclide (kNoIsomer: none).
+void NameIsomer(uint16_t isomer) {
+    program.readout.isomer = isomer;
+    program.readout.isomerReached = false;
+}
+
 void CloseSearch() {
     program.search.open = false;
     ShowReadoutAgain();
@@ -102,7 +115,7 @@ void NameProblem(const NameQuery& query, SearchProblem problem, SearchState& sea
     search.problem = problem;
     TextLine name(search.problemName, sizeof search.problemName);
     if (query.kind == NameKind::Nuclide) {
-        AppendNuclideName(query.n, query.z, name);
+        AppendNuclideName(query.n, query.z, name, query.isomer);
     } else {
         AppendElementName(query.z, name);
     }
@@ -118,6 +131,8 @@ SearchProblem ProblemOf(NameFound found) {
             return SearchProblem::NeedsMassNumber;
         case NameFound::NoNumbers:
             return SearchProblem::NoNumbers;
+        case NameFound::NoSuchIsomer:
+            return SearchProblem::NoSuchIsomer;
         case NameFound::Found:
             break;
     }
@@ -134,8 +149,10 @@ bool Submit() {
     }
     const NameQuery query = ParseNuclideName(search.text, search.length);
     uint16_t record = kNoRecord;
-    const NameFound found = ResolveName(query, &record);
+    uint16_t isomer = kNoIsomer;
+    const NameFound found = ResolveName(query, &record, &isomer);
     if (found == NameFound::Found) {
+        NameIsomer(isomer);
         CloseSearch();
         StartFlight(record);
         return true;
@@ -177,12 +194,18 @@ bool TakeTypedKey(uint8_t typed) {
 
 }  // namespace
 
-NameFound ResolveName(const NameQuery& query, uint16_t* record) {
+NameFound ResolveName(const NameQuery& query, uint16_t* record, uint16_t* isomer) {
+    if (isomer != nullptr) *isomer = kNoIsomer;
     if (query.kind == NameKind::NotAName) return NameFound::NotAName;
     if (!program.nuclides.numbered) return NameFound::NoNumbers;
     if (query.kind == NameKind::Nuclide) {
         *record = FindNuclide(query.n, query.z);
-        return *record != kNoRecord ? NameFound::Found : NameFound::NotInChart;
+        if (*record == kNoRecord) return NameFound::NotInChart;
+        if (query.isomer == 0) return NameFound::Found;
+        const uint16_t state = FindIsomer(*record, query.isomer);
+        if (state == kNoIsomer) return NameFound::NoSuchIsomer;
+        if (isomer != nullptr) *isomer = state;
+        return NameFound::Found;
     }
     if (query.z < 0 || query.z >= kElementCount || FindElement(query.z) == kNoRecord) {
         return NameFound::NotInChart;
@@ -239,8 +262,10 @@ void GoToRequestedNuclide() {
     if (requested == nullptr) return;
     const NameQuery query = ParseNuclideName(requested, std::strlen(requested));
     uint16_t record = kNoRecord;
-    const NameFound found = ResolveName(query, &record);
+    uint16_t isomer = kNoIsomer;
+    const NameFound found = ResolveName(query, &record, &isomer);
     if (found == NameFound::Found) {
+        NameIsomer(isomer);
         PlaceCameraAbove(record);
         return;
     }

@@ -18,12 +18,20 @@ bool OpenSearchOnKey();
 // While the search is open, once per pass: the typed keys in their order, then every waiting
 // press taken, so that no key typed into the line acts as a command later.
 void TakeSearchKeys();
-// NUCLIDE3D_GOTO: the camera starts above the nuclide it names, or the setting is ignored with a
-// note on standard error.
+// NUCLIDE3D_GOTO: the camera starts above the nuclide it names (the readout naming the isomer it
+// names), or the setting is ignored with a note on standard error.
 void GoToRequestedNuclide();
 
-// How a name resolves in the chart.
-enum class NameFound : uint8_t { Found, NotAName, NotInChart, NeedsMassNumber, NoNumbers };
-NameFound ResolveName(const NameQuery& query, uint16_t* record);
+// How a name resolves in the chart: the record of its nuclide, and for an isomer's name the isomer
+// (kNoIsomer for a nuclide's).
+enum class NameFound : uint8_t {
+    Found,
+    NotAName,
+    NotInChart,
+    NeedsMassNumber,
+    NoNumbers,
+    NoSuchIsomer,
+};
+NameFound ResolveName(const NameQuery& query, uint16_t* record, uint16_t* isomer = nullptr);
 
 }  // namespace nuclide3d

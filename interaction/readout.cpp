@@ -3,6 +3,7 @@
 #include "interaction/readout.h"
 
 #include "data/element_symbols.h"
+#include "interaction/nuclide_detail.h"
 #include "interaction/nuclide_index.h"
 #include "platform/platform.h"
 #include "render/fixed_point.h"
@@ -45,7 +46,7 @@ void AppendElementName(int16_t z, TextLine& out) {
     AppendSymbol(z, FindElement(z), out);
 }
 
-void AppendNuclideName(int16_t n, int16_t z, TextLine& out) {
+void AppendNuclideName(int16_t n, int16_t z, TextLine& out, uint8_t isomer) {
     const uint16_t record = FindNuclide(n, z);
     if (z < 0 || z >= kElementCount) {
         out.Append("Z ");
@@ -55,7 +56,26 @@ void AppendNuclideName(int16_t n, int16_t z, TextLine& out) {
         return;
     }
     out.AppendNumber(Add16(n, z));
+    if (isomer != 0) out.Append("m");
+    if (isomer > 1) out.AppendNumber(isomer);
     AppendSymbol(z, record, out);
+}
+
+// The record of the column a pick names, or kNoRecord.
+uint16_t RecordOfPick(GridPoint pick) {
+    const ChartHeader& header = program.chartHeader;
+    int16_t n = 0;
+    int16_t z = 0;
+    if (IsNoPick(pick) || !TryConvertGridCoordinate(pick.x, header.neutronScale, &n) ||
+        !TryConvertGridCoordinate(pick.z, header.protonScale, &z)) {
+        return kNoRecord;
+    }
+    return FindNuclide(n, z);
+}
+
+uint16_t IsomerNamedFor(uint16_t record) {
+    const uint16_t isomer = program.readout.isomer;
+    return record != kNoRecord && RecordOfIsomer(isomer) == record ? isomer : kNoIsomer;
 }
 
 void ComposeReadout(GridPoint pick, TextLine& out) {
@@ -79,7 +99,14 @@ void ComposeReadout(GridPoint pick, TextLine& out) {
         out.Append(kNothingPicked);  // Space, too, takes this for no choice
         return;
     }
-    AppendNuclideName(n, z, out);
+    const uint16_t record = FindNuclide(n, z);
+    const uint16_t isomer = IsomerNamedFor(record);
+    const bool ofIsomer = isomer != kNoIsomer;
+    if (ofIsomer) {
+        AppendIsomerItem(isomer, IsomerItem::Name, out);
+    } else {
+        AppendNuclideName(n, z, out);
+    }
     if (z >= 0 && z < kElementCount) {
         out.Append(" (Z ");
         out.AppendNumber(z);
@@ -91,12 +118,16 @@ void ComposeReadout(GridPoint pick, TextLine& out) {
         out.AppendNumber(Add16(n, z));
         out.Append(")");
     }
-    const uint16_t record = FindNuclide(n, z);
     if (record == kNoRecord) return;
-    const NuclideDetail& detail = program.nuclides.detail[record];
-    if (detail.textLength == 0) return;
+    const size_t named = out.length();
     out.Append(kPartSeparator);
-    out.Append(program.nuclides.text + detail.textStart, detail.textLength);
+    const size_t before = out.length();
+    if (ofIsomer) {
+        AppendIsomerReadoutDetail(isomer, out);
+    } else {
+        AppendReadoutDetail(record, out);
+    }
+    if (out.length() == before) out.CutTo(named);
 }
 
 void ShowReadout() {
@@ -106,6 +137,16 @@ void ShowReadout() {
     if (readout.shown == StatusShown::Pick && readout.shownPick.x == pick.x &&
         readout.shownPick.z == pick.z) {
         return;
+    }
+    // The isomer the search named is shown from when the pick reaches its nuclide, at the end of
+    // the flight, until the pick leaves it.
+    if (readout.isomer != kNoIsomer) {
+        const bool onIt = RecordOfPick(pick) == RecordOfIsomer(readout.isomer);
+        if (onIt) {
+            readout.isomerReached = true;
+        } else if (readout.isomerReached) {
+            readout.isomer = kNoIsomer;
+        }
     }
     TextLine line(readout.line, sizeof readout.line);
     ComposeReadout(pick, line);

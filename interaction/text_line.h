@@ -44,6 +44,13 @@ class TextLine {
         Append(digits + sizeof digits - count, count);
     }
 
+    // Takes the line back to its first `length` bytes (a length it had before).
+    void CutTo(size_t length) {
+        if (length >= length_) return;
+        length_ = length;
+        bytes_[length_] = '\0';
+    }
+
     const char* text() const { return bytes_; }
     size_t length() const { return length_; }
 

@@ -6,6 +6,7 @@
 
 #include "platform/platform.h"
 #include "runtime/frame_state.h"
+#include "runtime/nuclide_tables.h"
 
 namespace nuclide3d {
 
@@ -15,13 +16,24 @@ enum class StatusShown : uint8_t { Nothing, Pick, Help, Search };
 struct ReadoutState {
     StatusShown shown = StatusShown::Nothing;
     GridPoint shownPick = {};  // the pick the readout was composed for
+    // The isomer the search went to: the readout names it while the pick is its nuclide, from the
+    // arrival (isomerReached) until the pick leaves that nuclide.
+    uint16_t isomer = kNoIsomer;
+    bool isomerReached = false;
     char line[platform::kStatusLineBytes] = {};
 };
 
 constexpr int kSearchTextBytes = 24;  // characters a search line holds
 
 // Why the last Enter went nowhere; cleared by the next edit.
-enum class SearchProblem : uint8_t { None, NotAName, NotInChart, NeedsMassNumber, NoNumbers };
+enum class SearchProblem : uint8_t {
+    None,
+    NotAName,
+    NotInChart,
+    NeedsMassNumber,
+    NoNumbers,
+    NoSuchIsomer,
+};
 
 struct SearchState {
     bool open = false;
@@ -29,7 +41,7 @@ struct SearchState {
     uint8_t length = 0;
     char text[kSearchTextBytes] = {};
     SearchProblem problem = SearchProblem::None;
-    char problemName[kSearchTextBytes] = {};  // the nuclide the problem is about
+    char problemName[kSearchTextBytes] = {};  // the nuclide or isomer the problem is about
 };
 
 // The camera on its way to a nuclide: world positions and angles at the start and at the arrival,

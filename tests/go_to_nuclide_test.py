@@ -1,6 +1,7 @@
 """Going to a nuclide by its name in the real viewer, headless, on the default chart: the search
-line typed with the keys, Enter, then Space, which must choose exactly the nuclide typed; and a
-calling program's NUCLIDE3D_GOTO.
+line typed with the keys, Enter, then Space, which must choose exactly the nuclide typed (the
+ground state's N and Z for an isomer, which the readout names); and a calling program's
+NUCLIDE3D_GOTO.
 
 Run by CTest with NUCLIDE3D_EXECUTABLE (the viewer), NUCLIDE3D_CHART (the built nuc.bin) and
 NUCLIDE3D_SOURCE_DIR in the environment.
@@ -47,12 +48,34 @@ class GoToByName(unittest.TestCase):
             ("235U", (143, 92)), ("Pb208", (126, 82)), ("100Sn", (50, 50)), ("u-235", (143, 92)),
             ("n", (1, 0)), ("H3", (2, 1)), ("Og", (177, 118)), ("Sn", (70, 50)),
             ("Z=20 N=28", (28, 20)), ("U", (146, 92)),
+            # An element goes to its most abundant isotope, radioactive or not, else to its
+            # longest-lived.
+            ("In", (66, 49)), ("Re", (112, 75)), ("Te", (78, 52)), ("Tc", (54, 43)),
+            ("Pu", (150, 94)),
         ]
         for name, expected in cases:
             with self.subTest(name):
                 code, chosen, line, _ = run(search(name) + CHOOSE)
                 self.assertEqual(code, 0)
                 self.assertEqual(chosen, expected)
+
+    def test_an_isomer_is_flown_to_and_named(self):
+        cases = [  # (typed, (N, Z), the readout's start)
+            ("180mTa", (107, 73), "180mTa (Z 73, N 107) \u2014 isomer at 75.3(14) keV, found in "
+                                  "nature"),
+            ("Hf178m2", (106, 72), "178m2Hf (Z 72, N 106) \u2014 isomer at 2446.09(8) keV, 31(1) y"),
+            ("242mAm", (147, 95), "242mAm (Z 95, N 147) \u2014 isomer at 48.60(5) keV, 141(2) y"),
+        ]
+        for name, expected, readout in cases:
+            with self.subTest(name):
+                code, chosen, line, _ = run(search(name) + CHOOSE)
+                self.assertEqual((code, chosen), (0, expected))  # the ground state's N and Z
+                self.assertTrue(line.startswith(readout), line)
+
+    def test_an_isomer_the_data_file_lacks_is_said_so_and_nothing_moves(self):
+        code, chosen, line, _ = run(search("180m7Ta") + "wait 2\n")
+        self.assertEqual((code, chosen), (255, None))  # the script ran out with the search open
+        self.assertEqual(line, "go to: 180m7Ta_ \u2014 180m7Ta: no such isomer in the data file")
 
     def test_from_anywhere_and_while_cruising(self):
         # After dashes and an about-face, and while cruising: the flight stops the cruise.

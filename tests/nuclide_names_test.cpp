@@ -1,5 +1,5 @@
-// Reading typed nuclide names: every usual spelling, elements alone, Z and N as numbers, and text
-// that names nothing.
+// Reading typed nuclide names: every usual spelling, isomers, elements alone, Z and N as numbers,
+// and text that names nothing.
 #include "interaction/nuclide_names.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +56,45 @@ TEST(NuclideNames, EachSpellingGivesItsNuclideOrElement) {
             EXPECT_EQ(query.n, c.n) << c.typed;
         }
         EXPECT_EQ(query.z, c.z) << c.typed;
+    }
+}
+
+TEST(NuclideNames, IsomersByTheirStateIndex) {
+    struct Case {
+        const char* typed;
+        int16_t n;
+        int16_t z;
+        uint8_t isomer;
+    };
+    const Case cases[] = {
+        {"180mTa", 107, 73, 1},
+        {"242mAm", 147, 95, 1},
+        {"178m2Hf", 106, 72, 2},
+        {"178m1Hf", 106, 72, 1},
+        {"Ta180m", 107, 73, 1},
+        {"Ta-180m", 107, 73, 1},
+        {"Hf178m2", 106, 72, 2},
+        {"hf-178M2", 106, 72, 2},
+        {"180-mTa", 107, 73, 1},
+        {"180MTa", 107, 73, 1},
+        {"99mTc", 56, 43, 1},
+        {"16mO", 8, 8, 1},    // "m" before a capital: the mark, though "mO" spells Mo
+        {"56mn", 31, 25, 0},  // letters that spell a symbol: manganese
+        {"96Mo", 54, 42, 0},
+        {"266Mt", 157, 109, 0},
+        {"180Ta", 107, 73, 0},
+    };
+    for (const Case& c : cases) {
+        const NameQuery query = ParseNuclideName(c.typed, std::strlen(c.typed));
+        EXPECT_EQ(query.kind, NameKind::Nuclide) << c.typed;
+        EXPECT_EQ(query.n, c.n) << c.typed;
+        EXPECT_EQ(query.z, c.z) << c.typed;
+        EXPECT_EQ(query.isomer, c.isomer) << c.typed;
+    }
+    const char* refused[] = {"178m0Hf", "178m12Hf", "180m",   "mTa",  "Ta180mm",
+                             "180mmTa", "m180Ta",   "Tam180", "Ta m", "Z=73 N=107 m"};
+    for (const char* typed : refused) {
+        EXPECT_EQ(ParseNuclideName(typed, std::strlen(typed)).kind, NameKind::NotAName) << typed;
     }
 }
 

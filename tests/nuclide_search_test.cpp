@@ -1,6 +1,6 @@
 // Going to a nuclide by its name: the search line as the keys type it, Esc, Backspace, Enter with
 // names the chart lacks, keys typed into the line never acting as commands, Space choosing the
-// nuclide typed, and a calling program's NUCLIDE3D_GOTO.
+// nuclide typed, isomers named in the readout, and a calling program's NUCLIDE3D_GOTO.
 #include "interaction/nuclide_search.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ using testing::WriteBytes;
 
 constexpr char kDash[] = " \u2014 ";
 constexpr char kHint[] =
-    "   (a nuclide: 235U, U-235, Fe56, n, Sn or Z=50 N=50; Enter flies there, Esc closes)";
+    "   (a nuclide: 235U, U-235, Fe56, 180mTa, n, Sn or Z=50 N=50; Enter flies there, Esc closes)";
 constexpr char kAtIron[] =
     "56Fe (Z 26, N 30) \u2014 stable, abundance 91.754 % \u2014 E above valley 0.000 MeV";
 constexpr int kArrivalPolls = 30;
@@ -154,9 +154,9 @@ TEST_F(NuclideSearchTest, SpaceAfterTheFlightChoosesTheNuclideTyped) {
     const Case cases[] = {
         {"235U", 143, 92}, {"u-235", 143, 92}, {"Mn56", 31, 25},      {"56Co", 29, 27},
         {"n", 1, 0},       {"3H", 2, 1},       {"Z=27 N=31", 31, 27},  // without a data line
-        {"Sn", 70, 50},  // the most abundant stable isotope
-        {"In", 64, 49},  // stable, though 115In is more abundant
-        {"U", 146, 92},  // no stable one: the longest-lived
+        {"Sn", 70, 50},                                                // the most abundant isotope
+        {"In", 66, 49},  // 115In (95.7 %) before the stable 113In (4.3 %)
+        {"U", 146, 92},  // the most abundant
         {"Tc", 54, 43},  // 4.21 My against 4.2 My
         {"Co", 30, 27},  // 271.8 d against 77.2 d; 58Co has no line
         {"H", 0, 1},
@@ -168,6 +168,63 @@ TEST_F(NuclideSearchTest, SpaceAfterTheFlightChoosesTheNuclideTyped) {
         EXPECT_EQ(result.exitCode, 0) << c.typed;
         EXPECT_EQ(Chosen(), std::make_pair(c.n, c.z)) << c.typed;
     }
+}
+
+TEST_F(NuclideSearchTest, AnIsomerIsNamedWhileItsNuclideIsUnderTheCrosshair) {
+    WriteBytes("nuc.txt", support::DataFileText(true));
+    const std::string arrive = "wait " + std::to_string(kArrivalPolls) + "\n";
+    const std::string isomer = std::string("180mTa (Z 73, N 107)") + kDash +
+                               "isomer at 75.3(14) keV, found in nature, stable, half-life > 45 "
+                               "Py, \u03b2\u2212 possible, "
+                               "not observed";
+    const std::string ground = std::string("180Ta (Z 73, N 107)") + kDash +
+                               "8.154(6) h, EC 85(3) %; \u03b2\u2212 15(3) %" + kDash +
+                               "E above valley 0.846 MeV";
+    struct Case {
+        const char* what;
+        std::string script;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"180mTa", Search("180mTa") + arrive, isomer},
+        {"Ta-180m", Search("Ta-180m") + arrive, isomer},
+        {"the second", Search("180m2Ta") + arrive,
+         std::string("180m2Ta (Z 73, N 107)") + kDash +
+             "isomer at 1452.39(22) keV, 31.2(14) \u00b5s, IT 100 %"},
+        {"the ground state", Search("180Ta") + arrive, ground},
+        // A step aside and back: the pick left the nuclide, and the readout names it again.
+        {"until the pick leaves", Search("180mTa") + arrive + "V\nV\nV\nV\nV\nB\nB\nB\nB\nB\n",
+         ground},
+        {"a column, then the isomer in the same place",
+         Search("180Ta") + arrive + Search("180mTa") + arrive, isomer},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(kSelectionFile);
+        const platform::RunResult result = Run(c.script + "Space\n");
+        EXPECT_EQ(result.statusLine, c.line) << c.what;
+        EXPECT_EQ(Chosen(), std::make_pair(107, 73)) << c.what << ": Space takes the nuclide";
+    }
+    // An isomer the data file does not list: said so on the line, and nothing moves.
+    const std::string missing =
+        std::string("go to: 180m3Ta_") + kDash + "180m3Ta: no such isomer in the data file";
+    platform::RunResult result = Run(Search("180m3Ta"));
+    EXPECT_EQ(result.statusLine, missing);
+    EXPECT_TRUE(AtTheDefaultView());
+    WriteBytes("nuc.txt", support::DataFileText());  // nuclide lines alone: no isomers
+    EXPECT_EQ(Run(Search("180m3Ta")).statusLine, missing);
+    std::filesystem::remove("nuc.txt");
+    EXPECT_EQ(Run(Search("180mTa")).statusLine,
+              std::string("go to: 180mTa_") + kDash +
+                  "180mTa: no such isomer in the data file (no data file beside the chart)");
+    // A calling program's setting names it too.
+    WriteBytes("nuc.txt", support::DataFileText(true));
+    result = Run("Space\n", "Ta180m");
+    EXPECT_EQ(result.statusLine, isomer);
+    EXPECT_EQ(Chosen(), std::make_pair(107, 73));
+    result = Run("Esc\n", "180m5Ta");
+    EXPECT_EQ(result.notes,
+              "nuclide3d: NUCLIDE3D_GOTO=180m5Ta names no nuclide in the chart (180m5Ta: no such "
+              "isomer in the data file); the setting is ignored\n");
 }
 
 TEST_F(NuclideSearchTest, TheFlightTakesAFewFramesAndAKeyLandsIt) {

@@ -714,11 +714,11 @@ def window_title(window):
     return done.stdout.decode('utf-8').rstrip('\n')
 
 
-TITLE_FIRST_FRAME = ('nuclide3d \u2014 107Nb (Z 41, N 66) \u2014 286 ms, \u03b2\u2212 100 %; '
-                     '\u03b2\u2212n 7.4 % \u2014 E above valley 24.683 MeV')
+TITLE_FIRST_FRAME = ('nuclide3d \u2014 107Nb (Z 41, N 66) \u2014 286(8) ms, \u03b2\u2212 100 %; '
+                     '\u03b2\u2212n 7.4(8) % \u2014 E above valley 24.683 MeV')
 # The title after one step of Right.
-TITLE_AFTER_RIGHT = ('nuclide3d \u2014 108Nb (Z 41, N 67) \u2014 201 ms, \u03b2\u2212 100 %; '
-                     '\u03b2\u2212n 6.3 %; \u03b2\u22122n ? \u2014 E above valley 29.979 MeV')
+TITLE_AFTER_RIGHT = ('nuclide3d \u2014 108Nb (Z 41, N 67) \u2014 201(4) ms, \u03b2\u2212 100 %; '
+                     '\u03b2\u2212n 6.3(5) %; \u2026 \u2014 E above valley 29.979 MeV')
 
 
 class TitleOnTheDefaultChart(WindowTestCase):
@@ -759,8 +759,9 @@ class TitleOnTheDefaultChart(WindowTestCase):
 
     def type_search(self, name):
         press('slash')
-        self.title_becomes('nuclide3d \u2014 go to: _   (a nuclide: 235U, U-235, Fe56, n, Sn or '
-                           'Z=50 N=50; Enter flies there, Esc closes)', 'the empty search line')
+        self.title_becomes('nuclide3d \u2014 go to: _   (a nuclide: 235U, U-235, Fe56, 180mTa, n, '
+                           'Sn or Z=50 N=50; Enter flies there, Esc closes)',
+                           'the empty search line')
         for c in name:
             press('Shift_L+' + c.lower() if c.isupper() else c)
         self.title_becomes('nuclide3d \u2014 go to: %s_' % name, 'the typed name')
@@ -768,9 +769,9 @@ class TitleOnTheDefaultChart(WindowTestCase):
 
     def test_typing_a_name_goes_there_and_space_picks_it(self):
         self.title_becomes(TITLE_FIRST_FRAME, 'the first frame named')
-        for name, title in [('235U', '235U (Z 92, N 143) \u2014 704 My'),
+        for name, title in [('235U', '235U (Z 92, N 143) \u2014 primordial, 704(1) My'),
                             ('Pb208', '208Pb (Z 82, N 126) \u2014 stable'),
-                            ('100Sn', '100Sn (Z 50, N 50) \u2014 1.18 s')]:
+                            ('100Sn', '100Sn (Z 50, N 50) \u2014 1.18(8) s')]:
             self.type_search(name)
             wait_until(lambda: window_title(self.window).startswith('nuclide3d \u2014 ' + title),
                        10, 'the flight to ' + name)
@@ -778,8 +779,8 @@ class TitleOnTheDefaultChart(WindowTestCase):
         # Esc closes a search line without moving or ending; Space then picks 100Sn.
         press('slash')
         press('Escape')
-        self.title_becomes('nuclide3d \u2014 100Sn (Z 50, N 50) \u2014 1.18 s, \u03b2+ 100 %; '
-                           '\u03b2+p <17 % \u2014 E above valley 32.077 MeV', 'the readout again')
+        self.title_becomes('nuclide3d \u2014 100Sn (Z 50, N 50) \u2014 1.18(8) s, \u03b5 100 %; '
+                           '\u03b5p < 17 % \u2014 E above valley 32.077 MeV', 'the readout again')
         self.tap('space')
         code, output = self.viewer.finish()
         self.assertEqual(code, 0, output)
