@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "support/chart_writer.h"
@@ -12,9 +14,29 @@
 
 namespace nuclide3d::fuzzing {
 
+inline std::string& ScratchPath() {
+    static std::string path;
+    return path;
+}
+
+inline void RemoveScratchDirectory() {
+    std::error_code ignored;
+    std::filesystem::current_path("/", ignored);
+    std::filesystem::remove_all(ScratchPath(), ignored);
+}
+
+// A fresh directory in TMPDIR (/tmp without it), the working directory of the whole fuzzer run,
+// named on standard error and removed with all it holds when the run ends in order (its time or
+// its runs are up). A run that crashes leaves it, in a TMPDIR that fuzz/run-fuzzers.sh removes.
 inline void EnterScratchDirectory() {
-    char pattern[] = "/tmp/nuclide3d-fuzz-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr || ::chdir(pattern) != 0) std::abort();
+    const char* temporary = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(temporary != nullptr && *temporary != '\0' ? temporary : "/tmp") +
+        "/nuclide3d-fuzz-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr || ::chdir(pattern.c_str()) != 0) std::abort();
+    ScratchPath() = pattern;
+    std::fprintf(stderr, "nuclide3d fuzzer: scratch directory %s\n", pattern.c_str());
+    std::atexit(RemoveScratchDirectory);
 }
 
 inline void WriteFile(const char* name, const uint8_t* data, size_t size) {

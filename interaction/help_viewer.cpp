@@ -23,7 +23,14 @@ constexpr uint8_t kLineFeed = 0x0A;
 constexpr int kScreenCells = platform::kTextColumns * platform::kTextRows;
 constexpr uint8_t kFirstKey = 0x01;
 constexpr uint8_t kLastKey = 0x6F;
-constexpr uint16_t kReadBlockBytes = 0x4000;  // a 20 MB file takes some 1300 reads, not 20 million
+constexpr uint16_t kReadBlockBytes = 0x4000;  // a help file takes a read or two, not a read a byte
+// The fullest screen a help file can give: 25 lines, each starting a row below the one before and
+// running on to the last cell, each ended by CR LF (80 x (25 + 24 + ... + 1) + 2 x 25 bytes).
+constexpr int32_t kFullestScreenBytes =
+    platform::kTextColumns * (platform::kTextRows * (platform::kTextRows + 1) / 2) +
+    2 * platform::kTextRows;
+constexpr int32_t kLargestHelpRead = 2 * kReadBlockBytes;
+static_assert(kLargestHelpRead >= kFullestScreenBytes);
 
 // The palette is kept in the first bytes of sort block 2 while text mode is on.
 uint8_t* PaletteSaveArea() {
@@ -38,10 +45,14 @@ void LayOutText(platform::FileHandle file) {
     uint8_t block[kReadBlockBytes];
     // sound form: a line that begins below the last row can show nothing, so the layout stops
     // there, and a line's count stops at the screen's end; the counts stay bounded however large
-    // the file is. The file is read in blocks, and not beyond the block where the layout stops.
-    while (lineRow < platform::kTextRows) {
+    // the file is. The file is read in blocks, not beyond the block where the layout stops, and
+    // not beyond the bytes of the fullest screen: a help file of gigabytes (a sparse one costs no
+    // disk) opens as fast as any, and what it shows is what its first bytes give.
+    int32_t read = 0;
+    while (lineRow < platform::kTextRows && read < kLargestHelpRead) {
         const int32_t got = platform::ReadFile(file, block, kReadBlockBytes);
         if (got <= 0) break;
+        read += got;
         for (int32_t i = 0; i < got && lineRow < platform::kTextRows; ++i) {
             const uint8_t byte = block[i];
             if (byte == kLineFeed) continue;

@@ -15,6 +15,9 @@ constexpr uint8_t kRunOfOne = 0xC1;
 constexpr uint8_t kPaletteMarker = 0x0C;
 constexpr int kPaletteScale = 4;  // six-bit DAC values to eight bits
 constexpr int kRowBytesEncoded = kScreenColumns * 2;
+// Every pixel a run of one: the largest screenshot there is.
+constexpr uint32_t kLargestScreenshotBytes =
+    kScreenshotHeaderBytes + kScreenRows * kRowBytesEncoded + 1 + platform::kPaletteBytes;
 
 bool WriteAll(platform::FileHandle file, const uint8_t* bytes, uint16_t count) {
     return platform::WriteFile(file, bytes, count) == count;
@@ -53,7 +56,7 @@ bool WritePalette(platform::FileHandle file) {
 // comes back in every case.
 void SaveScreenshot() {
     platform::FileHandle file;
-    if (!platform::CreateReplacement(kScreenshotFile, &file)) return;
+    if (!platform::CreateReplacement(kScreenshotFile, kLargestScreenshotBytes, &file)) return;
     uint8_t* screen = platform::GraphicsScreen();
     bool written = WriteAll(file, ScreenshotHeader, kScreenshotHeaderBytes);
     ToggleCrosshair(screen);

@@ -19,7 +19,7 @@ constexpr uint8_t kBell = 0x07;
 // place, never reports success, and no file planted under any name can divert the write.
 bool ReplaceFile(const char* name, const uint8_t* bytes, uint16_t count) {
     platform::FileHandle file;
-    if (!platform::CreateReplacement(name, &file)) return false;
+    if (!platform::CreateReplacement(name, count, &file)) return false;
     if (platform::WriteFile(file, bytes, count) != count) {
         platform::AbandonReplacement(file);
         return false;
@@ -91,14 +91,18 @@ void ShootSelection() {
     uint8_t selection[selection_file::kBytes];
     StoreWord(selection + selection_file::kNeutronNumber, static_cast<uint16_t>(n));
     StoreWord(selection + selection_file::kProtonNumber, static_cast<uint16_t>(z));
-    if (!ReplaceFile(kSelectionFile, selection, selection_file::kBytes)) {
-        ExitWithMessage(messages::kCantOpenFile, kExitFailure);
-    }
     uint8_t view[saved_view_file::kBytes];
     AssembleSavedView(view);
+    // sound form: the two files are written as a group, so that two viewers choosing at once in
+    // one directory leave both files from the same one; the end of the run ends the group.
+    if (!platform::BeginReplacementGroup(kSelectionFile) ||
+        !ReplaceFile(kSelectionFile, selection, selection_file::kBytes)) {
+        ExitWithMessage(messages::kCantOpenFile, kExitFailure);
+    }
     if (!ReplaceFile(kSavedViewFile, view, saved_view_file::kBytes)) {
         ExitWithMessage(messages::kCantOpenFile, kExitFailure);
     }
+    platform::EndReplacementGroup();
     ExitWithMessage(messages::kShotNuclide, kExitSuccess);
 }
 

@@ -4,10 +4,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace platform {
+
+namespace detail {
+class KeyScript;
+}
 
 enum class ProcessorClass : uint8_t { I8086, I286, I386 };
 
@@ -19,6 +24,9 @@ struct RunOptions {
     std::vector<std::string> arguments;
     bool headless = true;
     std::string keyScript;  // headless: the script's text
+    // headless: the script parsed already (the process entry's way, so that the text is parsed
+    // once and not kept); when set, the text is not looked at
+    std::shared_ptr<const detail::KeyScript> parsedKeyScript;
     uint16_t memoryParagraphs = kDefaultMemoryParagraphs;
     ProcessorClass processor = ProcessorClass::I386;
     std::string dumpDirectory;     // headless: screen, palette and text screen written here at exit

@@ -95,15 +95,35 @@ int32_t WriteFile(FileHandle handle, const void* buffer, uint16_t count);
 bool CloseFile(FileHandle handle);
 
 // A new version of the file `name`, written beside it and put in its place whole, or not at all.
-// CreateReplacement opens a new, empty file under a unique temporary name in the same directory
-// ("name.XXXXXXXXXXXX.new", twelve hex digits), created so that it cannot already exist and is
-// never a link; first it removes the temporaries that killed runs left for the same name.
-// CommitReplacement flushes the file to the disk, renames it over `name` (whatever `name` was: a
-// file, a link, a FIFO) and flushes the directory; if any step fails, the temporary is removed,
-// `name` is left as it was and the result is false. AbandonReplacement removes the temporary.
-bool CreateReplacement(const char* name, FileHandle* handle);
+// CreateReplacement opens a new, empty file in the same directory that nothing planted can divert:
+// an unnamed file where the file system makes them, else one under a unique temporary name
+// ("name.XXXXXXXXXXXX.new", twelve hex digits) created so that it cannot already exist and is
+// never a link. First it removes the temporaries that killed runs left for the same name, each
+// only when it proves the file is one: `largestBytes` is the most the program ever writes under
+// `name`, so a larger file is not one of its temporaries.
+// CommitReplacement gives the file the permission bits of the regular file it replaces, flushes it
+// to the disk, renames it over `name` (whatever `name` was: a file, a link, a FIFO) and flushes the
+// directory. It is true once the rename has happened: a directory that cannot be flushed then only
+// makes the change less sure to survive a power cut, and a note on standard error says so. If a
+// step up to the rename fails, the temporary is removed, `name` is left as it was and the result
+// is false. AbandonReplacement removes the temporary.
+bool CreateReplacement(const char* name, uint32_t largestBytes, FileHandle* handle);
+// The same for a file of no fixed largest size: its leftover temporaries are proven abandoned
+// without a size.
+inline bool CreateReplacement(const char* name, FileHandle* handle) {
+    return CreateReplacement(name, UINT32_MAX, handle);
+}
 bool CommitReplacement(FileHandle handle);
 void AbandonReplacement(FileHandle handle);
+
+// Replacements that must agree (two files written for one event), made between Begin and End: one
+// run at a time holds the group of a directory, so files written in groups there all come from the
+// run that wrote last. Begin waits while another run holds the directory's group, a few seconds at
+// most, and is false if it is held still; a directory that cannot be locked (one this process may
+// not read, or on a file system without locks) is written without the lock. The end of the run
+// ends its group too.
+bool BeginReplacementGroup(const char* name);
+void EndReplacementGroup();
 
 // ---- Beside the picture ------------------------------------------------------------------------
 // One line of UTF-8 text about what the picture shows, kept apart from the screen memory: the

@@ -56,7 +56,14 @@ void StartMachine(const RunOptions& options) {
     detail::ResetMachine();
     if (options.headless) {
         detail::HeadlessSettings settings;
-        settings.keyScript = options.keyScript;
+        settings.keyScript = options.parsedKeyScript;
+        if (!settings.keyScript) {
+            // A script with a problem plays the lines before it (the process entry refuses it).
+            auto script = std::make_shared<detail::KeyScript>();
+            std::string problem;
+            detail::ParseKeyScript(options.keyScript, script.get(), &problem);
+            settings.keyScript = std::move(script);
+        }
         session.backend = detail::MakeHeadlessBackend(settings);
     } else {
         session.backend = detail::MakeDisplayBackend();

@@ -22,8 +22,13 @@ struct Session {
 
 Session& CurrentSession();
 
-// Removes the temporaries of replacements the run began and neither committed nor abandoned.
+// Removes the temporaries of replacements the run began and neither committed nor abandoned, and
+// lets go of a group of replacements still held.
 void AbandonOpenReplacements();
+
+// Whether replacements are written as unnamed files where the file system makes them (the
+// default), or always under a temporary name, as on file systems that do not: for tests of both.
+void UseUnnamedTemporaries(bool use);
 
 // Keeps the graphics screen and the palette in the run's result, while the graphics mode is on.
 void KeepLastGraphicsScreen();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,8 +17,11 @@ namespace nuclide3d::support {
 class ScratchDirectory {
    public:
     ScratchDirectory() {
-        char pattern[] = "/tmp/nuclide3d-XXXXXX";
-        path_ = ::mkdtemp(pattern);
+        const char* temporary = std::getenv("TMPDIR");
+        std::string pattern =
+            std::string(temporary != nullptr && *temporary != '\0' ? temporary : "/tmp") +
+            "/nuclide3d-XXXXXX";
+        path_ = ::mkdtemp(pattern.data());
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(path_);
     }

@@ -190,11 +190,11 @@ std::vector<LayoutCase> LayoutCases() {
                          }
                          s.Put(24, 0, std::string(80, 'L'), kGrey);
                      }});
-    // Far longer than a read block: the layout carries on across blocks exactly as it would byte
-    // by byte, and lines after the run-on one still land on their rows.
-    const std::string huge(40000, 'y');
+    // Longer than a read block: the layout carries on across blocks exactly as it would byte by
+    // byte, and lines after the run-on one still land on their rows.
+    const std::string runOn(20000, 'y');
     cases.push_back(
-        {"a line longer than a read block", huge + "\r\nafter\r\n" + thirty, [](TextScreen& s) {
+        {"a line longer than a read block", runOn + "\r\nafter\r\n" + thirty, [](TextScreen& s) {
              for (int row = 0; row < kRows; ++row) {
                  s.Put(row, 0, std::string(80, 'y'), kGreen);
              }
@@ -202,6 +202,15 @@ std::vector<LayoutCase> LayoutCases() {
              s.Put(2, 0, "line 0", kGrey);
              for (int row = 3; row < kRows; ++row) {
                  s.Put(row, 0, Numbered("line ", row - 2), kGrey);
+             }
+         }});
+    // No screen can show more than the first 32 KiB hold (25 lines, each running on from its row
+    // to the last cell, take 26050 bytes), so nothing further is read.
+    const std::string huge(40000, 'y');
+    cases.push_back(
+        {"nothing beyond the first 32 KiB", huge + "\r\nafter\r\n" + thirty, [](TextScreen& s) {
+             for (int row = 0; row < kRows; ++row) {
+                 s.Put(row, 0, std::string(80, 'y'), kGreen);
              }
          }});
     return cases;

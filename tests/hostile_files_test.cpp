@@ -71,6 +71,11 @@ bool IsFifo(const char* name) {
     return fs::is_fifo(fs::symlink_status(name));
 }
 
+void SparseFile(const char* name, uintmax_t size) {
+    WriteBytes(name, "");
+    fs::resize_file(name, size);
+}
+
 void Fifo(const char* name) {
     ASSERT_EQ(::mkfifo(name, 0644), 0) << name;
 }
@@ -87,9 +92,9 @@ void Socket(const char* name) {
 }
 
 // Regular files left under a temporary's name: none may stay after a run.
-int LeftoverTemporaries() {
+int LeftoverTemporaries(const char* directory = ".") {
     int count = 0;
-    for (const auto& entry : fs::directory_iterator(".")) {
+    for (const auto& entry : fs::directory_iterator(directory)) {
         const std::string name = entry.path().filename().string();
         if (name.ends_with(".new") && fs::is_regular_file(entry.symlink_status())) ++count;
     }
@@ -107,6 +112,8 @@ struct Case {
     std::string arguments = "";
     std::string input = "";
     double seconds = kQuickSeconds;  // the run's time bound
+    std::string limits = "";         // shell commands before the run ("ulimit -f 1")
+    std::string errors = "-";        // standard error in full, unless "-"
 };
 
 class HostileFilesTest : public ::testing::Test {
@@ -121,9 +128,12 @@ class HostileFilesTest : public ::testing::Test {
             WriteBytes("keys", c.keys);
             c.plant();
             const ViewerOutcome got =
-                RunViewer({kHeadless + c.environment, c.arguments, c.input, 0});
+                RunViewer({kHeadless + c.environment, c.arguments, c.input, 0, c.limits});
             EXPECT_EQ(got.exitCode, c.exitCode) << got.errors;
             EXPECT_EQ(got.output, c.output) << got.errors;
+            if (c.errors != "-") {
+                EXPECT_EQ(got.errors, c.errors);
+            }
             EXPECT_LT(got.seconds, c.seconds);
             EXPECT_EQ(Contents("target"), "keep") << kKept;
             EXPECT_EQ(LeftoverTemporaries(), 0);
@@ -246,7 +256,7 @@ TEST_F(HostileFilesTest, KeyScriptsAndDumpDirectoriesThatCannotServeAreNamedBefo
         std::string environment;
         std::string errors;
     };
-    const Refusal refusals[] = {
+    const std::vector<Refusal> refusals = {
         {"a FIFO", [] { Fifo("keys.special"); }, "NUCLIDE3D_KEYS=keys.special",
          "nuclide3d: cannot read the key script keys.special\n"},
         {"a directory", [] { fs::create_directory("keys.special"); }, "NUCLIDE3D_KEYS=keys.special",
@@ -259,6 +269,30 @@ TEST_F(HostileFilesTest, KeyScriptsAndDumpDirectoriesThatCannotServeAreNamedBefo
          "nuclide3d: cannot write into the dump directory nuc.bin\n"},
         {"a dump directory that does not exist", [] {}, "NUCLIDE3D_DUMP=missing",
          "nuclide3d: cannot write into the dump directory missing\n"},
+        // sound form: what is named is shown safely: printable ASCII, '?' for any other byte, at
+        // most 64 bytes of it.
+        {"a setting that colours the terminal", [] {},
+         "NUCLIDE3D_MEMORY=\"$(printf '\\033[31mred\\033[0m')\"",
+         "nuclide3d: NUCLIDE3D_MEMORY=?[31mred?[0m is not a valid setting\n"},
+        {"a setting that fakes a line of its own", [] {},
+         "NUCLIDE3D_CPU=\"$(printf '386\\nnuclide3d: all is well')\"",
+         "nuclide3d: NUCLIDE3D_CPU=386?nuclide3d: all is well is not a valid setting\n"},
+        {"a long setting", [] {}, "NUCLIDE3D_VIDEO=" + std::string(5000, 'v'),
+         "nuclide3d: NUCLIDE3D_VIDEO=" + std::string(64, 'v') + "... is not a valid setting\n"},
+        {"a key script name that clears the screen", [] {},
+         "NUCLIDE3D_KEYS=\"$(printf 'k\\033[2J')\"",
+         "nuclide3d: cannot read the key script k?[2J\n"},
+        {"a long key script name", [] {}, "NUCLIDE3D_KEYS=" + std::string(200, 'k'),
+         "nuclide3d: cannot read the key script " + std::string(64, 'k') + "...\n"},
+        {"a dump directory name that sets the title", [] {},
+         "NUCLIDE3D_DUMP=\"$(printf 'd\\033]0;owned\\007')\"",
+         "nuclide3d: cannot write into the dump directory d?]0;owned?\n"},
+        {"an unknown key that sets the title",
+         [] { WriteBytes("bad.keys", "Esc\n\x1b]0;owned\x07\n"); }, "NUCLIDE3D_KEYS=bad.keys",
+         "nuclide3d: key script: line 2: unknown key ?]0;owned?\n"},
+        {"a long unknown key", [] { WriteBytes("bad.keys", std::string(100000, 'x') + "\n"); },
+         "NUCLIDE3D_KEYS=bad.keys",
+         "nuclide3d: key script: line 1: unknown key " + std::string(64, 'x') + "...\n"},
     };
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.what);
@@ -266,7 +300,7 @@ TEST_F(HostileFilesTest, KeyScriptsAndDumpDirectoriesThatCannotServeAreNamedBefo
         WriteBytes("nuc.bin", ChartBytes(IronChart()));
         WriteBytes("keys", "Esc\n");
         r.plant();
-        const ViewerOutcome got = RunViewer({kHeadless + r.environment, "", "", 0});
+        const ViewerOutcome got = RunViewer({kHeadless + r.environment, "", "", 0, ""});
         EXPECT_EQ(got.exitCode, 255);
         EXPECT_EQ(got.output, "") << "the program never started";
         EXPECT_EQ(got.errors, r.errors);
@@ -295,8 +329,65 @@ TEST_F(HostileFilesTest, LargeInputsCostNeitherTimeNorMemory) {
         {"a help file of 20 MB without a CR",
          [] { WriteBytes("kivo3den.hlp", std::string(20 << 20, 'x')); }, "F1\nEsc\nEsc\n", 0,
          kCredits, [] {}, "", "", "", kHugeHelpSeconds},
+        // Sparse files cost no disk, and read as zeros: no line end ever ends the layout. Only the
+        // first bytes a screen can show are read.
+        {"a sparse help file of 5 GiB", [] { SparseFile("kivo3den.hlp", 5ull << 30); },
+         "F1\nEsc\nEsc\n", 0, kCredits, [] {}, "", "", "", kHugeHelpSeconds},
+        {"a sparse help file of 50 GiB", [] { SparseFile("kivo3dfr.hlp", 50ull << 30); },
+         "F2\nEsc\nEsc\n", 0, kCredits, [] {}, "", "", "", kHugeHelpSeconds},
         // 200 million polls of waiting, which the run never reaches, held in a few bytes.
         {"a key script of long waits", [] {}, longWaits, 0, kCredits},
+    };
+    RunCases(cases);
+}
+
+// sound form: a write beyond the file-size limit (ulimit -f, in blocks of 512 bytes) fails like a
+// write to a full disk, where it would kill the viewer.
+TEST_F(HostileFilesTest, AWriteBeyondTheFileSizeLimitFailsLikeAFullDisk) {
+    const std::vector<Case> cases = {
+        {"F4 keeps the old screenshot", [] { WriteBytes("kiv3dscr.pcx", "old shot"); }, "F4\nEsc\n",
+         0, kCredits, [] { EXPECT_EQ(Contents("kiv3dscr.pcx"), "old shot"); }, "", "", "",
+         kQuickSeconds, "ulimit -f 1"},
+        {"Space keeps the old selection", [] { WriteBytes("config.nz", "old!"); }, "Space\n", 255,
+         kCantOpen,
+         [] {
+             EXPECT_EQ(Contents("config.nz"), "old!");
+             EXPECT_FALSE(fs::exists("config.kiv"));
+         },
+         "", "", "", kQuickSeconds, "ulimit -f 0"},
+        {"the dump names what it could not write", [] { fs::create_directory("dump"); }, "Esc\n", 0,
+         kCredits,
+         [] {
+             EXPECT_EQ(LeftoverTemporaries("dump"), 0);
+             EXPECT_EQ(Contents("dump/readout.txt").back(), '\n') << "a small file is written";
+             EXPECT_FALSE(fs::exists("dump/screen.bin"));
+         },
+         "NUCLIDE3D_DUMP=dump", "", "", kQuickSeconds, "ulimit -f 1",
+         "nuclide3d: cannot write the dump file dump/screen.bin\n"
+         "nuclide3d: cannot write the dump file dump/palette.bin\n"
+         "nuclide3d: cannot write the dump file dump/text.bin\n"
+         "nuclide3d: cannot write the dump file dump/screen.ppm\n"},
+    };
+    RunCases(cases);
+}
+
+// sound form: once the new file is renamed into place the run reports what the files say; a
+// directory whose flush fails after the rename only makes the change less sure to survive a power
+// cut, and a note says so.
+TEST_F(HostileFilesTest, AfterTheRenameTheExitCodeSaysWhatTheFilesSay) {
+    const std::string failingFlush = std::string("LD_PRELOAD=") +
+                                     NUCLIDE3D_FAILING_DIRECTORY_FLUSH +
+                                     " ASAN_OPTIONS=verify_asan_link_order=0 ";
+    auto note = [](const char* name) {
+        return std::string("nuclide3d: the new ") + name +
+               " is in place, but its directory could not be flushed to the disk: a power cut "
+               "may undo the change\n";
+    };
+    const std::vector<Case> cases = {
+        {"Space", [] { WriteBytes("config.nz", "old!"); }, "Space\n", 0, kShot, SelectionWritten,
+         failingFlush, "", "", kQuickSeconds, "", note("config.nz") + note("config.kiv")},
+        {"F4", [] {}, "F4\nEsc\n", 0, kCredits, ScreenshotWritten, failingFlush, "", "",
+         kQuickSeconds, "", note("kiv3dscr.pcx")},
     };
     RunCases(cases);
 }
@@ -325,18 +416,22 @@ TEST(NoDisplay, TheWindowThatCannotOpenSaysSo) {
         {"the dummy driver by name", base + "SDL_VIDEODRIVER=dummy", 2, 0, kCredits},
         {"a list that ends with the off-screen driver", base + "SDL_VIDEODRIVER=x11,offscreen", 2,
          0, kCredits},
+        // SDL's reason quotes the driver asked for, which is shown as any value is.
+        {"a driver name that colours the terminal",
+         base + "SDL_VIDEODRIVER=\"$(printf 'x\\033[31mred')\"", 0, 255, "Can't open the window."},
     };
     for (const WindowCase& c : cases) {
         SCOPED_TRACE(c.what);
         ScratchDirectory directory;
         WriteBytes("nuc.bin", ChartBytes(IronChart()));
-        const ViewerOutcome got = RunViewer({c.environment, "", "", c.endAfterSeconds});
+        const ViewerOutcome got = RunViewer({c.environment, "", "", c.endAfterSeconds, ""});
         EXPECT_EQ(got.exitCode, c.exitCode) << got.errors;
         EXPECT_EQ(got.output, c.output) << got.errors;
         EXPECT_LT(got.seconds, kQuickSeconds + c.endAfterSeconds);
         if (c.exitCode == 255) {
             EXPECT_NE(got.errors.find("nuclide3d: "), std::string::npos) << "the reason";
         }
+        EXPECT_EQ(got.errors.find('\x1b'), std::string::npos) << "no escape sequence";
     }
 }
 

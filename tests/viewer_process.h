@@ -17,6 +17,7 @@ struct ViewerRun {
     std::string arguments;    // shell words
     std::string input;        // a shell command whose output is the viewer's standard input
     int endAfterSeconds = 0;  // if not 0: SIGTERM after this long, the viewer's own code kept
+    std::string limits;  // shell commands run first, such as "ulimit -f 1" (in 512-byte blocks)
 };
 
 struct ViewerOutcome {
@@ -34,7 +35,8 @@ inline ViewerOutcome RunViewer(const ViewerRun& run) {
             ? "timeout --preserve-status -s TERM " + std::to_string(run.endAfterSeconds)
             : "timeout -k 5 " + std::to_string(kHangSeconds);
     const std::string input = run.input.empty() ? "" : run.input + " | ";
-    const std::string command = input + bound + " env " + run.environment + " " +
+    const std::string limits = run.limits.empty() ? "" : run.limits + "; ";
+    const std::string command = limits + input + bound + " env " + run.environment + " " +
                                 NUCLIDE3D_EXECUTABLE + " " + run.arguments + " 2>viewer-errors.txt";
     const auto start = std::chrono::steady_clock::now();
     FILE* pipe = ::popen(command.c_str(), "r");

@@ -1,5 +1,5 @@
-// Files, on POSIX: opens that take only regular files and never block, reads and writes, and new
-// versions of a file put in place whole.
+// Files, on POSIX: opens that take only regular files and never block, reads and writes, new
+// versions of a file put in place whole, and groups of them that agree.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,7 +12,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "platform/echoed_value.h"
 #include "platform/platform.h"
 #include "platform/session.h"
 
@@ -23,15 +25,26 @@ namespace {
 // open still returns at once (a FIFO's open would otherwise wait for a writer for ever).
 constexpr int kOpenForReading = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 constexpr int kOpenForUpdate = O_RDWR | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
-// A temporary is new (O_EXCL) and never a link (O_NOFOLLOW), so no planted file can divert it.
+// A named temporary is new (O_EXCL) and never a link (O_NOFOLLOW), so no planted file can divert
+// it; an unnamed one has no name to plant anything at.
 constexpr int kCreateTemporary = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+constexpr int kCreateUnnamed = O_TMPFILE | O_WRONLY | O_CLOEXEC;
+// A possible stale temporary is looked at without following a link, without waiting on a FIFO, and
+// without waiting for a lease another process holds on it.
+constexpr int kOpenCandidate = O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
 constexpr mode_t kNewFileMode = 0666;  // less the umask, as for any new file
+constexpr mode_t kPermissionBits = 0777;
 
 constexpr char kTemporarySuffix[] = ".new";
 constexpr int kTemporaryDigits = 12;  // hex digits: 48 random bits
 constexpr int kCreateAttempts = 16;   // names taken already are skipped, this many times
 constexpr time_t kStaleSeconds = 60;  // a live writer holds its temporary far shorter than this
 constexpr int kReplacementSlots = 4;
+constexpr int kCandidatesLookedAt = 64;       // possible stale temporaries, per replacement begun
+constexpr int kGroupWaitMilliseconds = 5000;  // another run holds a group for a few flushes
+constexpr int kGroupPollMilliseconds = 10;
+constexpr char kOwnDescriptors[] = "/proc/self/fd/";  // links an unnamed file into place
+constexpr int kLongestNumber = 12;                    // the digits of a descriptor, and more
 
 // sound form: only regular files are opened, so no read can hang. Looks before it opens, so that
 // a device is not even opened, and checks again what it opened.
@@ -56,11 +69,14 @@ bool OpenRegular(const char* name, int flags, bool followLink, FileHandle* handl
 
 struct Replacement {
     FileHandle handle = -1;
+    bool named = false;  // the temporary has a name: from the start, or once linked for the rename
     char name[PATH_MAX];
     char temporary[PATH_MAX];
 };
 
 Replacement replacements[kReplacementSlots];
+bool unnamedTemporaries = true;
+int groupDirectory = -1;  // the directory locked for a group of replacements, or -1
 
 Replacement* FindReplacement(FileHandle handle) {
     for (Replacement& slot : replacements) {
@@ -98,34 +114,6 @@ bool IsTemporaryOf(const char* base, const char* entry) {
     return std::strcmp(digits + kTemporaryDigits, kTemporarySuffix) == 0;
 }
 
-// sound form: a run killed between its create and its rename leaves its temporary behind. One is
-// removed when it is a regular file (a link or anything else under such a name is left alone, and
-// nothing is ever followed), is old, and no process holds its lock: a writer locks its temporary
-// from the moment it exists until it is renamed.
-void RemoveStaleTemporaries(const char* directory, const char* base) {
-    DIR* listing = ::opendir(directory);
-    if (listing == nullptr) return;
-    const int directoryFd = ::dirfd(listing);
-    const time_t now = ::time(nullptr);
-    while (const dirent* entry = ::readdir(listing)) {
-        if (!IsTemporaryOf(base, entry->d_name)) continue;
-        struct stat seen {};
-        if (::fstatat(directoryFd, entry->d_name, &seen, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(seen.st_mode) || now - seen.st_mtime < kStaleSeconds) {
-            continue;
-        }
-        const int fd = ::openat(directoryFd, entry->d_name, kOpenForReading | O_NOFOLLOW);
-        if (fd < 0) continue;
-        struct stat opened {};
-        if (::fstat(fd, &opened) == 0 && opened.st_dev == seen.st_dev &&
-            opened.st_ino == seen.st_ino && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            ::unlinkat(directoryFd, entry->d_name, 0);
-        }
-        ::close(fd);
-    }
-    ::closedir(listing);
-}
-
 // Twelve hex digits from the system's random source (from the clock and the process if it has
 // none to give): a name nobody can plant in advance.
 void RandomDigits(char* out) {
@@ -147,6 +135,127 @@ void RandomDigits(char* out) {
     out[kTemporaryDigits] = '\0';
 }
 
+// A fresh temporary's name for `name`: "name.XXXXXXXXXXXX.new"; false if it does not fit.
+bool TemporaryName(const char* name, char* out, size_t size) {
+    char digits[kTemporaryDigits + 1];
+    RandomDigits(digits);
+    const int length = std::snprintf(out, size, "%s.%s%s", name, digits, kTemporarySuffix);
+    return length > 0 && static_cast<size_t>(length) < size;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether the file open at `fd` is a temporary a killed run of this program left: a regular file
+// of this user with no other name, no larger than what the program writes under its name, a
+// minute old, and open nowhere else. The last is proven by a write lease, which the system grants
+// only while no other open file anywhere refers to the file: not a live writer, not a reader, not
+// the holder of any lock (flock or fcntl), since each of those keeps it open. The lease is held
+// from then on (an open by anyone else waits for it) until the caller lets it go.
+bool IsAbandonedTemporary(int fd, uint32_t largestBytes, time_t now) {
+    struct stat seen {};
+    return ::fstat(fd, &seen) == 0 && S_ISREG(seen.st_mode) && seen.st_uid == ::geteuid() &&
+           seen.st_nlink == 1 && seen.st_size >= 0 &&
+           static_cast<uint64_t>(seen.st_size) <= largestBytes &&
+           now - seen.st_mtime >= kStaleSeconds && ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0;
+}
+
+// Removes the entry when it is still the file proven abandoned, open at `proven`. It is first
+// moved to a fresh name of its own, and removed under that name only if that is the proven file;
+// anything put under the entry's name meanwhile is moved back instead. So no file but the proven
+// one is ever removed, however the names change around the check.
+void RemoveProven(int directoryFd, const char* base, const char* entry, int proven) {
+    char aside[PATH_MAX];
+    for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
+        if (!TemporaryName(base, aside, sizeof aside)) return;
+        if (::renameat2(directoryFd, entry, directoryFd, aside, RENAME_NOREPLACE) == 0) break;
+        if (errno != EEXIST) return;
+        aside[0] = '\0';
+    }
+    if (aside[0] == '\0') return;
+    struct stat there {};
+    struct stat file {};
+    if (::fstatat(directoryFd, aside, &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+        ::fstat(proven, &file) == 0 && SameFile(there, file)) {
+        ::unlinkat(directoryFd, aside, 0);
+    } else {
+        ::renameat2(directoryFd, aside, directoryFd, entry, RENAME_NOREPLACE);
+    }
+}
+
+// sound form: a run killed between making its temporary and renaming it leaves the temporary
+// behind. One is removed only when this run proves it is such a leftover (IsAbandonedTemporary),
+// and then without a window between the proof and the removal (RemoveProven). Where a proof is
+// not to be had (a file system without leases), nothing is removed.
+void RemoveStaleTemporaries(const char* directory, const char* base, uint32_t largestBytes) {
+    const int directoryFd = ::open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directoryFd < 0) return;
+    // The names are gathered first, so that the names moved about below are not listed again.
+    char candidates[kCandidatesLookedAt][NAME_MAX + 1];
+    int count = 0;
+    const int listingFd = ::dup(directoryFd);
+    DIR* listing = listingFd < 0 ? nullptr : ::fdopendir(listingFd);
+    if (listing == nullptr && listingFd >= 0) ::close(listingFd);
+    while (listing != nullptr && count < kCandidatesLookedAt) {
+        const dirent* entry = ::readdir(listing);
+        if (entry == nullptr) break;
+        if (!IsTemporaryOf(base, entry->d_name)) continue;
+        std::snprintf(candidates[count++], NAME_MAX + 1, "%s", entry->d_name);
+    }
+    if (listing != nullptr) ::closedir(listing);
+    const time_t now = ::time(nullptr);
+    for (int i = 0; i < count; ++i) {
+        const int fd = ::openat(directoryFd, candidates[i], kOpenCandidate);
+        if (fd < 0) continue;
+        if (IsAbandonedTemporary(fd, largestBytes, now)) {
+            RemoveProven(directoryFd, base, candidates[i], fd);
+            ::fcntl(fd, F_SETLEASE, F_UNLCK);
+        }
+        ::close(fd);
+    }
+    ::close(directoryFd);
+}
+
+// An unnamed new file in the directory, or -1 where the file system makes none or it could not be
+// linked into place later (no process file system to name it by).
+int CreateUnnamed(const char* directory) {
+    const int fd = ::open(directory, kCreateUnnamed, kNewFileMode);
+    if (fd < 0) return -1;
+    char self[sizeof kOwnDescriptors + kLongestNumber];
+    std::snprintf(self, sizeof self, "%s%d", kOwnDescriptors, fd);
+    if (::access(self, F_OK) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Gives the unnamed file of `slot` a fresh temporary name, for the rename into place.
+bool LinkUnnamed(Replacement* slot) {
+    char self[sizeof kOwnDescriptors + kLongestNumber];
+    std::snprintf(self, sizeof self, "%s%d", kOwnDescriptors, slot->handle);
+    for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
+        if (!TemporaryName(slot->name, slot->temporary, sizeof slot->temporary)) return false;
+        if (::linkat(AT_FDCWD, self, AT_FDCWD, slot->temporary, AT_SYMLINK_FOLLOW) == 0) {
+            slot->named = true;
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
+// sound form: the new version keeps the permission bits of the regular file it replaces, so a
+// file its user made private stays private; in place of nothing, a link or another kind of file,
+// it has those of any new file.
+void KeepPermissions(const char* name, int fd) {
+    struct stat old {};
+    if (::lstat(name, &old) == 0 && S_ISREG(old.st_mode)) {
+        ::fchmod(fd, old.st_mode & kPermissionBits);
+    }
+}
+
 // Flushes the directory, so that the rename in it survives a power cut. A directory this process
 // may not read, or a file system that cannot flush directories, is taken as done.
 bool SyncDirectory(const char* name) {
@@ -162,6 +271,7 @@ bool SyncDirectory(const char* name) {
 
 void Release(Replacement* slot) {
     slot->handle = -1;
+    slot->named = false;
 }
 
 }  // namespace
@@ -204,7 +314,7 @@ bool CloseFile(FileHandle handle) {
 }
 
 // sound form: a new version is a new file that nothing planted can divert, put in place whole.
-bool CreateReplacement(const char* name, FileHandle* handle) {
+bool CreateReplacement(const char* name, uint32_t largestBytes, FileHandle* handle) {
     Replacement* slot = nullptr;
     for (Replacement& candidate : replacements) {
         if (candidate.handle < 0 && slot == nullptr) slot = &candidate;
@@ -217,21 +327,21 @@ bool CreateReplacement(const char* name, FileHandle* handle) {
     char directory[PATH_MAX];
     const char* base = nullptr;
     SplitName(name, directory, &base);
-    RemoveStaleTemporaries(directory, base);
-    int fd = -1;
+    RemoveStaleTemporaries(directory, base, largestBytes);
+    std::memcpy(slot->name, name, length + 1);
+    // sound form: where the file system makes unnamed files, the new version has no name at all
+    // until it is whole and on the disk, so a run killed while writing leaves nothing behind.
+    int fd = unnamedTemporaries ? CreateUnnamed(directory) : -1;
+    slot->named = fd < 0;
     for (int attempt = 0; attempt < kCreateAttempts && fd < 0; ++attempt) {
-        char digits[kTemporaryDigits + 1];
-        RandomDigits(digits);
-        std::snprintf(slot->temporary, sizeof slot->temporary, "%s.%s%s", name, digits,
-                      kTemporarySuffix);
+        if (!TemporaryName(name, slot->temporary, sizeof slot->temporary)) return false;
         fd = ::open(slot->temporary, kCreateTemporary, kNewFileMode);
         if (fd < 0 && errno != EEXIST) return false;
     }
     if (fd < 0) return false;
-    // Held until the rename: while it is held, no other run takes this temporary for stale. Where
-    // the file system has no locks, other runs cannot lock it either, and leave it alone.
-    ::flock(fd, LOCK_EX | LOCK_NB);
-    std::memcpy(slot->name, name, length + 1);
+    // Held until the rename, as earlier versions of the clean-up look for it; the open file alone
+    // keeps the clean-up of this version away.
+    if (slot->named) ::flock(fd, LOCK_EX | LOCK_NB);
     slot->handle = fd;
     *handle = fd;
     return true;
@@ -240,23 +350,64 @@ bool CreateReplacement(const char* name, FileHandle* handle) {
 bool CommitReplacement(FileHandle handle) {
     Replacement* slot = FindReplacement(handle);
     if (slot == nullptr) return false;
-    // The rename comes while the file is still open and locked, after its bytes are on the disk.
-    bool done = ::fsync(handle) == 0 && ::rename(slot->temporary, slot->name) == 0;
-    if (!done) ::unlink(slot->temporary);
-    done = ::close(handle) == 0 && done;
-    done = done && SyncDirectory(slot->name);
+    KeepPermissions(slot->name, handle);
+    // The rename comes while the file is still open, after its bytes are on the disk.
+    const bool placed = ::fsync(handle) == 0 && (slot->named || LinkUnnamed(slot)) &&
+                        ::rename(slot->temporary, slot->name) == 0;
+    if (!placed && slot->named) ::unlink(slot->temporary);
+    ::close(handle);  // the bytes are on the disk already: a late error loses nothing
+    // sound form: once the rename has happened the new version is what the name shows, and the
+    // result says so; a directory that could not be flushed only leaves the rename less sure to
+    // survive a power cut, which a note says.
+    if (placed && !SyncDirectory(slot->name)) {
+        const std::string note = "the new " + detail::EchoedValue(slot->name) +
+                                 " is in place, but its directory could not be flushed to the "
+                                 "disk: a power cut may undo the change";
+        NoteOnStandardError(note.c_str());
+    }
     Release(slot);
     detail::Session& session = detail::CurrentSession();
-    if (done && session.backend) session.backend->FileReplaced(slot->name);
-    return done;
+    if (placed && session.backend) session.backend->FileReplaced(slot->name);
+    return placed;
 }
 
 void AbandonReplacement(FileHandle handle) {
     Replacement* slot = FindReplacement(handle);
     if (slot == nullptr) return;
-    ::unlink(slot->temporary);
+    if (slot->named) ::unlink(slot->temporary);
     ::close(handle);
     Release(slot);
+}
+
+// sound form: the directory itself is the group's lock (flock), so no lock file is needed and
+// runs in other directories never wait for each other.
+bool BeginReplacementGroup(const char* name) {
+    EndReplacementGroup();
+    if (std::strlen(name) >= PATH_MAX) return false;
+    char directory[PATH_MAX];
+    const char* base = nullptr;
+    SplitName(name, directory, &base);
+    const int fd = ::open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return true;  // a directory this process may not read is written unlocked
+    for (int waited = 0;; waited += kGroupPollMilliseconds) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            groupDirectory = fd;
+            return true;
+        }
+        const int why = errno;
+        if ((why != EWOULDBLOCK && why != EINTR) || waited >= kGroupWaitMilliseconds) {
+            ::close(fd);
+            return why != EWOULDBLOCK && why != EINTR;  // a file system without locks: unlocked
+        }
+        const timespec pause{0, kGroupPollMilliseconds * 1000000L};
+        ::nanosleep(&pause, nullptr);
+    }
+}
+
+void EndReplacementGroup() {
+    if (groupDirectory < 0) return;
+    ::close(groupDirectory);  // lets go of the lock
+    groupDirectory = -1;
 }
 
 namespace detail {
@@ -265,6 +416,11 @@ void AbandonOpenReplacements() {
     for (Replacement& slot : replacements) {
         if (slot.handle >= 0) AbandonReplacement(slot.handle);
     }
+    EndReplacementGroup();
+}
+
+void UseUnnamedTemporaries(bool use) {
+    unnamedTemporaries = use;
 }
 
 }  // namespace detail

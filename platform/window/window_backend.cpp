@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/echoed_value.h"
 #include "platform/machine/machine.h"
 #include "platform/window/screen_picture.h"
 #include "platform/window/status_border.h"
@@ -213,7 +214,9 @@ class WindowBackend final : public Backend {
     }
 
     void Fail(const char* step) {
-        std::fprintf(stderr, "nuclide3d: %s failed: %s\n", step, SDL_GetError());
+        // SDL's reason may quote a setting (SDL_VIDEODRIVER), so it is shown as a value is.
+        std::fprintf(stderr, "nuclide3d: %s failed: %s\n", step,
+                     EchoedValue(SDL_GetError()).c_str());
         failed_ = true;
         CloseWindow();
     }
