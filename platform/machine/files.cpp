@@ -161,6 +161,21 @@ bool IsAbandonedTemporary(int fd, uint32_t largestBytes, time_t now) {
            now - seen.st_mtime >= kStaleSeconds && ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0;
 }
 
+// Renames without replacing a file under the new name. Emscripten's C library (a web page's build)
+// has no renameat2; there, in the page's memory file system without leases, no temporary is ever
+// proven abandoned, so no rename of this kind is asked for.
+int RenameWithoutReplacing(int directoryFd, const char* from, const char* to) {
+#if defined(RENAME_NOREPLACE)
+    return ::renameat2(directoryFd, from, directoryFd, to, RENAME_NOREPLACE);
+#else
+    (void)directoryFd;
+    (void)from;
+    (void)to;
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
 // Removes the entry when it is still the file proven abandoned, open at `proven`. It is first
 // moved to a fresh name of its own, and removed under that name only if that is the proven file;
 // anything put under the entry's name meanwhile is moved back instead. So no file but the proven
@@ -169,7 +184,7 @@ void RemoveProven(int directoryFd, const char* base, const char* entry, int prov
     char aside[PATH_MAX];
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
         if (!TemporaryName(base, aside, sizeof aside)) return;
-        if (::renameat2(directoryFd, entry, directoryFd, aside, RENAME_NOREPLACE) == 0) break;
+        if (RenameWithoutReplacing(directoryFd, entry, aside) == 0) break;
         if (errno != EEXIST) return;
         aside[0] = '\0';
     }
@@ -180,7 +195,7 @@ void RemoveProven(int directoryFd, const char* base, const char* entry, int prov
         ::fstat(proven, &file) == 0 && SameFile(there, file)) {
         ::unlinkat(directoryFd, aside, 0);
     } else {
-        ::renameat2(directoryFd, aside, directoryFd, entry, RENAME_NOREPLACE);
+        RenameWithoutReplacing(directoryFd, aside, entry);
     }
 }
 
