@@ -845,7 +845,9 @@ class ProbeWindow(WindowTestCase):
         seconds = int(fields[fields.index('microseconds') + 1]) / 1e6
         print('pace: %d frames in %.3f s = %.1f per second' % (frames, seconds, frames / seconds))
         self.assertGreaterEqual(seconds, frames / 70 - 0.01)
-        self.assertLess(seconds, frames / 70 * 1.25)
+        # The upper bound leaves room for a machine busy with other tests (2.59 s against 2.5 s
+        # was seen under a load of 4.5 on 2 cores) while still catching a pace of half the rate.
+        self.assertLess(seconds, frames / 70 * 1.6)
 
     def test_text_screen_in_the_sixteen_colours(self):
         probe, window = self.start_probe('text')
